@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing Orvindel need, when any is missing.
+# Sourced by run.sh and test.sh; pass "test" to add what only the tests need.
+orvindel_deps() {
+  pkgs="g++ cmake pkg-config qt6-base-dev libx11-dev"
+  if [ "$1" = test ]; then
+    pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat"
+  fi
+  missing=""
+  for p in $pkgs; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "Installing:$missing"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends $missing
+}

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds Orvindel (installing what is missing) and starts it; arguments go to the program.
+set -e
+cd "$(dirname "$0")/.."
+. tools/deps.sh
+orvindel_deps
+cmake --preset release -DORVINDEL_TESTS=OFF -DORVINDEL_BENCH=OFF >/dev/null
+cmake --build --preset release --target orvindel orvindel-device
+exec build/release/shell/orvindel "$@"
