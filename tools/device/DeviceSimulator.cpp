@@ -1,0 +1,418 @@
+#include "DeviceSimulator.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "DeviceProtocol.h"
+#include "LinePace.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Step parts run from -125 to +125; anything above is not a step byte.
+constexpr int kLastStepByte = 2 * kStepOffset;
+
+// A side that has been closed keeps reporting it; look again this often.
+constexpr auto kClosedLineRetry = 20ms;
+// How the program's input queue is watched before an unplug: without a
+// pause while the answer may be arriving, then this often.
+constexpr auto kAnswerArrival = 5ms;
+constexpr auto kAnswerReadPoll = 200us;
+
+[[noreturn]] void Fail(int error, const char* call)
+{
+    throw std::system_error(error, std::generic_category(), call);
+}
+
+void MakeNonBlocking(int fd, const char* what)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 || fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        Fail(errno, what);
+}
+
+std::int32_t Moved(std::int32_t from, int by)
+{
+    // A program may send any number of steps; the pen stops at the edge of the plane.
+    const std::int64_t to = std::int64_t{from} + by;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        to, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen)
+{
+    current.points.push_back(options.start);
+    try {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0)
+            Fail(errno, "posix_openpt");
+        if (grantpt(master) != 0)
+            Fail(errno, "grantpt");
+        if (unlockpt(master) != 0)
+            Fail(errno, "unlockpt");
+        std::array<char, 128> name{};
+        if (const int error = ptsname_r(master, name.data(), name.size()); error != 0)
+            Fail(error, "ptsname_r");
+        slavePath = name.data();
+        MakeNonBlocking(master, "fcntl on the pseudo-terminal");
+
+        // On the master this sets the slave's line. A program that kept the
+        // cooked default would see the answer only after a newline, its own
+        // newlines would gain a carriage return, and the answer would echo back.
+        termios line{};
+        if (tcgetattr(master, &line) != 0)
+            Fail(errno, "tcgetattr");
+        cfmakeraw(&line);
+        if (tcsetattr(master, TCSANOW, &line) != 0)
+            Fail(errno, "tcsetattr");
+
+        std::array<int, 2> wake{};
+        if (pipe(wake.data()) != 0)
+            Fail(errno, "pipe");
+        wakeRead = wake[0];
+        wakeWrite = wake[1];
+        MakeNonBlocking(wakeRead, "fcntl on the wake-up pipe");
+        MakeNonBlocking(wakeWrite, "fcntl on the wake-up pipe");
+
+        // Opened now: once the program has set TIOCEXCL, it could not be.
+        if (options.mode == Mode::Stall || options.mode == Mode::Unplug) {
+            own = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (own < 0)
+                Fail(errno, "open of the pseudo-terminal's slave");
+        }
+    } catch (...) {
+        CloseAll();
+        throw;
+    }
+}
+
+DeviceSimulator::~DeviceSimulator()
+{
+    Stop();
+    CloseAll();
+}
+
+void DeviceSimulator::CloseAll()
+{
+    for (int* fd : {&own, &master, &wakeRead, &wakeWrite}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+}
+
+void DeviceSimulator::Start()
+{
+    const std::lock_guard guard(lifecycle);
+    if (firmware.joinable() || stopping)
+        return;
+    firmware = std::thread([this] { Run(); });
+}
+
+void DeviceSimulator::Stop()
+{
+    const std::lock_guard guard(lifecycle);
+    if (!stopping.exchange(true)) {
+        const std::uint8_t byte = 1;
+        if (write(wakeWrite, &byte, 1) != 1) {
+            // The pipe is only ever written once, so it cannot be full.
+        }
+    }
+    if (firmware.joinable())
+        firmware.join();
+}
+
+std::optional<short> DeviceSimulator::Wait(short events, std::optional<Clock::time_point> deadline) const
+{
+    std::array<pollfd, 2> fds{pollfd{wakeRead, POLLIN, 0}, pollfd{master, events, 0}};
+    const nfds_t count = events != 0 && master >= 0 ? 2 : 1;
+    for (;;) {
+        timespec left{};
+        if (deadline) {
+            const auto ns = std::max(Clock::duration::zero(), *deadline - Clock::now());
+            const auto whole = std::chrono::duration_cast<std::chrono::seconds>(ns);
+            left.tv_sec = static_cast<time_t>(whole.count());
+            left.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(ns - whole).count());
+        }
+        const int ready = ppoll(fds.data(), count, deadline ? &left : nullptr, nullptr);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        // A failing poll would fail again at once: end the firmware rather than spin.
+        if (ready < 0 || fds[0].revents != 0 || stopping)
+            return std::nullopt;
+        return count == 2 ? fds[1].revents : short{0};
+    }
+}
+
+void DeviceSimulator::Run()
+{
+    LinePace pace(options.pace);
+    while (!stopping) {
+        if (state == Firmware::Stalled || state == Firmware::Gone) {
+            if (!Wait(0, std::nullopt))
+                break;
+            continue;
+        }
+        std::optional<Clock::time_point> idleEnd;
+        if (TransferInProgress())
+            idleEnd = lastByte + options.idle;
+        if (idleEnd && Clock::now() >= *idleEnd) {
+            FinishTransfer();
+            continue;
+        }
+
+        std::optional<short> ready = Wait(POLLIN, Clock::now());
+        if (!ready)
+            break;
+        const bool waiting = (*ready & POLLIN) != 0;
+        if (!waiting) {
+            NoteHangUp(*ready);
+            if ((*ready & (POLLHUP | POLLERR)) != 0) {
+                const Clock::time_point again = Clock::now() + kClosedLineRetry;
+                if (!Wait(0, idleEnd ? std::min(again, *idleEnd) : again))
+                    break;
+                continue;
+            }
+            ready = Wait(POLLIN, idleEnd);
+            if (!ready)
+                break;
+            if ((*ready & POLLIN) == 0)
+                continue;
+        }
+        NoteHangUp(*ready);
+
+        const Clock::time_point slot = pace.Slot(Clock::now(), waiting);
+        if (slot > Clock::now() && !Wait(0, slot))
+            break;
+        std::uint8_t byte = 0;
+        if (read(master, &byte, 1) != 1)
+            continue;
+        Take(byte, pace);
+    }
+    FinishTransfer();
+}
+
+void DeviceSimulator::NoteHangUp(short events)
+{
+    const std::lock_guard guard(mutex);
+    lineClosed = (events & POLLHUP) != 0;
+}
+
+void DeviceSimulator::Take(std::uint8_t byte, LinePace& pace)
+{
+    lastByte = Clock::now();
+    {
+        const std::lock_guard guard(mutex);
+        if (!inTransfer) {
+            current = Transfer{};
+            current.points.push_back(options.start);
+            inTransfer = true;
+        }
+        if (byte == kHandshakeValue)
+            ++current.handshakeBytes;
+        if (state == Firmware::Stepping)
+            Follow(byte);
+    }
+
+    if (state == Firmware::Stepping) {
+        if (options.mode == Mode::Stall && AfterAnswer().size() >= options.stallAfter) {
+            Hold();
+            state = Firmware::Stalled;
+        }
+        return;
+    }
+    if (options.mode == Mode::Zeros) {
+        Send(0);
+        return;
+    }
+    if (options.mode != Mode::Silent && byte == kHandshakeValue)
+        Answer(pace);
+}
+
+void DeviceSimulator::Follow(std::uint8_t byte)
+{
+    current.afterAnswer.push_back(byte);
+    if (byte > kLastStepByte)
+        return;  // a handshake byte that was on its way when the device answered
+    if (!firstOfPair) {
+        firstOfPair = byte;
+        return;
+    }
+    const Step step{*firstOfPair - kStepOffset, byte - kStepOffset};
+    firstOfPair.reset();
+    current.steps.push_back(step);
+    const Point from = current.points.back();
+    current.points.push_back({Moved(from.x, step.dx), Moved(from.y, step.dy)});
+}
+
+void DeviceSimulator::Answer(LinePace& pace)
+{
+    if (options.answerDelay > std::chrono::milliseconds::zero()) {
+        if (!Wait(0, Clock::now() + options.answerDelay))
+            return;
+        pace.Restart(Clock::now());
+    }
+    const bool stallNow = options.mode == Mode::Stall && options.stallAfter == 0;
+    // Held before the answer goes, so that nothing written after it gets through.
+    if (stallNow || options.mode == Mode::Unplug)
+        Hold();
+    Send(options.mode == Mode::Wrong ? kWrongAnswer : kHandshakeValue);
+    lastByte = Clock::now();
+    {
+        const std::lock_guard guard(mutex);
+        current.answered = true;
+    }
+    state = stallNow ? Firmware::Stalled : Firmware::Stepping;
+    if (options.mode == Mode::Unplug)
+        Unplug();
+}
+
+void DeviceSimulator::Send(std::uint8_t byte) const
+{
+    if (write(master, &byte, 1) != 1) {
+        // A program that does not read loses the byte, as it would on the line.
+    }
+}
+
+void DeviceSimulator::Hold() const
+{
+    // Stops the program's output as a device dropping CTS would. Without it a
+    // pseudo-terminal would take 20 KB, more than a whole picture, before the
+    // writer blocked.
+    tcflow(own, TCOOFF);
+}
+
+void DeviceSimulator::Unplug()
+{
+    WaitUntilAnswerRead();
+    close(master);
+    close(own);
+    master = -1;
+    own = -1;
+    state = Firmware::Gone;
+    {
+        const std::lock_guard guard(mutex);
+        unplugged = true;
+    }
+    FinishTransfer();
+}
+
+void DeviceSimulator::WaitUntilAnswerRead() const
+{
+    // Closing the master throws away what the slave has not read, answer and
+    // all. Our own descriptor of the slave shows that input queue once the
+    // kernel has moved the answer into it.
+    const Clock::time_point start = Clock::now();
+    bool seen = false;
+    for (;;) {
+        int queued = 0;
+        if (ioctl(own, FIONREAD, &queued) != 0)
+            return;
+        if (queued > 0)
+            seen = true;
+        else if (seen)
+            return;
+        const Clock::duration waited = Clock::now() - start;
+        // Not seen for so long: it came and went between two looks.
+        if ((!seen && waited > 50ms) || waited > 2s)
+            return;
+        // The kernel moves it within microseconds, and the program may take it
+        // as fast: look without a pause at first.
+        if ((seen || waited > kAnswerArrival) && !Wait(0, Clock::now() + kAnswerReadPoll))
+            return;
+    }
+}
+
+void DeviceSimulator::FinishTransfer()
+{
+    firstOfPair.reset();
+    if (state == Firmware::Stepping)
+        state = Firmware::Waiting;
+    {
+        const std::lock_guard guard(mutex);
+        if (!inTransfer)
+            return;
+        inTransfer = false;
+        finished.push_back(current);
+    }
+    transferOver.notify_all();
+}
+
+DeviceSimulator::Transfer DeviceSimulator::Latest() const
+{
+    const std::lock_guard guard(mutex);
+    return current;
+}
+
+std::size_t DeviceSimulator::HandshakeBytes() const
+{
+    const std::lock_guard guard(mutex);
+    return current.handshakeBytes;
+}
+
+std::vector<std::uint8_t> DeviceSimulator::AfterAnswer() const
+{
+    const std::lock_guard guard(mutex);
+    return current.afterAnswer;
+}
+
+std::vector<DeviceSimulator::Step> DeviceSimulator::Steps() const
+{
+    const std::lock_guard guard(mutex);
+    return current.steps;
+}
+
+std::vector<Point> DeviceSimulator::Drawn() const
+{
+    const std::lock_guard guard(mutex);
+    return current.points;
+}
+
+std::vector<DeviceSimulator::Transfer> DeviceSimulator::Finished() const
+{
+    const std::lock_guard guard(mutex);
+    return finished;
+}
+
+std::size_t DeviceSimulator::TransfersFinished() const
+{
+    const std::lock_guard guard(mutex);
+    return finished.size();
+}
+
+bool DeviceSimulator::WaitForTransfers(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(mutex);
+    return transferOver.wait_for(lock, limit, [&] { return finished.size() >= count; });
+}
+
+bool DeviceSimulator::TransferInProgress() const
+{
+    const std::lock_guard guard(mutex);
+    return inTransfer;
+}
+
+bool DeviceSimulator::LineClosed() const
+{
+    const std::lock_guard guard(mutex);
+    return lineClosed;
+}
+
+bool DeviceSimulator::Unplugged() const
+{
+    const std::lock_guard guard(mutex);
+    return unplugged;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "DeviceSimulator.h"
+
+// The line that orvindel-device prints when a transfer is over, e.g.
+// "orvindel-device: received 3 handshake bytes, 999 step pairs".
+std::string TransferSummary(const DeviceSimulator::Transfer& transfer);
