@@ -4,7 +4,7 @@
 orvindel_deps() {
   pkgs="g++ cmake pkg-config qt6-base-dev libx11-dev"
   if [ "$1" = test ]; then
-    pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat"
+    pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3"
   fi
   missing=""
   for p in $pkgs; do

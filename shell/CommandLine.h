@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// What the program was asked to do, read from its arguments.
+struct CommandLine {
+    enum class Action { Run, ShowVersion, ShowHelp, Error };
+
+    Action action = Action::Run;
+    // The picture to open at start-up; empty for a new one.
+    std::string file;
+    // The serial device named with --port; empty for the default.
+    std::string port;
+    // What is wrong with the arguments, when action is Error.
+    std::string error;
+};
+
+// Reads `orvindel [OPTION]... [FILE]`. The first --help or --version, or the
+// first mistake, decides; "--" ends the options.
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// The text of --help, one option a line.
+std::string UsageText();
+
+// "orvindel" and the version.
+std::string VersionText();

@@ -1,0 +1,72 @@
+#include "DialogPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "StringTable.h"
+
+namespace {
+
+QString Caption()
+{
+    return QString::fromUtf8(ResourceString(text::kAppName));
+}
+
+QString Filter()
+{
+    return QString::fromUtf8(DocumentTemplateField(3));
+}
+
+void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& text, const QString& detail)
+{
+    QMessageBox box(icon, Caption(), text, QMessageBox::Ok, owner);
+    box.setInformativeText(detail);
+    box.exec();
+}
+
+}  // namespace
+
+Prompts::SaveChoice DialogPrompts::AskToSave(const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Save changes to %1?").arg(title),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
+QString DialogPrompts::AskOpenPath()
+{
+    QFileDialog dialog(owner, QStringLiteral("Open"), QString(), Filter());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+QString DialogPrompts::AskSavePath(const QString& suggested)
+{
+    QFileDialog dialog(owner, QStringLiteral("Save As"), suggested, Filter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromUtf8(DocumentTemplateField(4)).remove(0, 1));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void DialogPrompts::ShowError(const QString& text, const QString& detail)
+{
+    ShowBox(owner, QMessageBox::Critical, text, detail);
+}
+
+void DialogPrompts::ShowWarning(const QString& text, const QString& detail)
+{
+    ShowBox(owner, QMessageBox::Warning, text, detail);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+struct LockState {
+    bool caps = false;
+    bool num = false;
+    bool scroll = false;
+};
+
+// Reads the keyboard's Caps, Num and Scroll Lock from the window system. Only
+// X11 tells them; elsewhere there is nothing to read.
+class LockKeys {
+public:
+    LockKeys();
+    ~LockKeys();
+    LockKeys(const LockKeys&) = delete;
+    LockKeys& operator=(const LockKeys&) = delete;
+
+    // Nothing when the platform cannot tell; a lock whose indicator the
+    // keyboard lacks reads as off.
+    std::optional<LockState> Read() const;
+
+private:
+    struct X11Indicators;
+    std::unique_ptr<X11Indicators> x11;
+};

@@ -1,0 +1,230 @@
+#include "MainFrm.h"
+
+#include <chrono>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include "Commands.h"
+#include "Icons.h"
+#include "MenuTable.h"
+#include "OrvindelView.h"
+#include "StringTable.h"
+
+namespace {
+
+QString Prompt(int command)
+{
+    return QString::fromUtf8(CommandPrompt(command));
+}
+
+constexpr std::array kIndicatorTexts{text::kIndicatorCaps, text::kIndicatorNum, text::kIndicatorScroll};
+constexpr std::chrono::milliseconds kLockPollInterval{250};
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowIcon(ProgramIcon());
+    CreateMenus();
+    CreateAccelerators();
+    CreateStatusBar();
+    resize(800, 600);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::SetView(COrvindelView* newView)
+{
+    view = newView;
+    setCentralWidget(view);
+}
+
+COrvindelDoc* CMainFrame::GetActiveDocument() const
+{
+    return view != nullptr ? &view->GetDocument() : nullptr;
+}
+
+QAction* CMainFrame::Action(int command) const
+{
+    const auto found = actions.find(command);
+    return found != actions.end() ? found->second : nullptr;
+}
+
+void CMainFrame::SetStatusText(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+QString CMainFrame::StatusText() const
+{
+    return statusBar()->currentMessage();
+}
+
+void CMainFrame::UpdateWindow()
+{
+    repaint();
+}
+
+QLabel* CMainFrame::IndicatorPane(int pane) const
+{
+    return pane >= 1 && pane <= static_cast<int>(indicators.size()) ? indicators[pane - 1] : nullptr;
+}
+
+void CMainFrame::ShowLockState(const LockState& state)
+{
+    const std::array on{state.caps, state.num, state.scroll};
+    for (std::size_t i = 0; i < indicators.size(); ++i)
+        indicators[i]->setText(on[i] ? QString::fromUtf8(ResourceString(kIndicatorTexts[i])) : QString());
+}
+
+void CMainFrame::SetDocumentTitle(const QString& title)
+{
+    setWindowTitle(title + QStringLiteral(" - ") + QString::fromUtf8(DocumentTemplateField(0)));
+}
+
+void CMainFrame::SetRecentFiles(const QStringList& menuTexts)
+{
+    for (QAction* old : recentActions) {
+        actions.erase(old->data().toInt());
+        // The entry may be the one whose command is running now.
+        recentMenu->removeAction(old);
+        old->deleteLater();
+    }
+    recentActions.clear();
+
+    if (menuTexts.isEmpty()) {
+        auto* placeholder = new QAction(recentPlaceholder, this);
+        placeholder->setEnabled(false);
+        recentActions.append(placeholder);
+    }
+    for (int i = 0; i < menuTexts.size(); ++i) {
+        auto* entry = new QAction(menuTexts[i], this);
+        connect(entry, &QAction::triggered, this, [this, i] { emit recentFileChosen(i); });
+        recentActions.append(entry);
+    }
+    for (int i = 0; i < recentActions.size(); ++i) {
+        QAction* entry = recentActions[i];
+        const int command = command::kRecentFileFirst + i;
+        entry->setData(command);
+        entry->setStatusTip(Prompt(command));
+        actions[command] = entry;
+        recentMenu->insertAction(recentEnd, entry);
+    }
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        // Outside an open menu an empty tip only takes a prompt away, which the
+        // closing menu has already replaced; a command's text must stay.
+        if (!tip.isEmpty() || QApplication::activePopupWidget() != nullptr)
+            SetStatusText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (closeQuery && !closeQuery()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+QAction* CMainFrame::AddCommand(int command, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setData(command);
+    action->setStatusTip(Prompt(command));
+    actions[command] = action;
+    return action;
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const MenuPopup& popup : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+        // An open menu shows nothing until an item is highlighted, and "Ready"
+        // once it closes, before the command of a chosen item runs.
+        connect(menu, &QMenu::aboutToShow, this, [this] { SetStatusText(QString()); });
+        connect(menu, &QMenu::aboutToHide, this, &CMainFrame::ShowIdleMessage);
+        for (const MenuItem& item : popup.items) {
+            switch (item.kind) {
+            case MenuItem::Kind::Separator:
+                menu->addSeparator();
+                break;
+            case MenuItem::Kind::RecentFiles:
+                // An invisible anchor: the entries go before it, whatever follows.
+                recentMenu = menu;
+                recentEnd = menu->addSeparator();
+                recentEnd->setVisible(false);
+                recentPlaceholder = QString::fromUtf8(item.text);
+                break;
+            case MenuItem::Kind::Command:
+                menu->addAction(AddCommand(item.command, QString::fromUtf8(item.text)));
+                break;
+            }
+        }
+    }
+    SetRecentFiles({});
+
+    QAction* statusBarCommand = Action(command::kViewStatusBar);
+    statusBarCommand->setCheckable(true);
+    statusBarCommand->setChecked(true);
+    connect(statusBarCommand, &QAction::toggled, this, [this](bool shown) { statusBar()->setVisible(shown); });
+    connect(Action(command::kProgramAtmel), &QAction::triggered, this, &CMainFrame::OnProgramAtmel);
+}
+
+void CMainFrame::CreateAccelerators()
+{
+    for (const Accelerator& accelerator : MainAccelerators()) {
+        QAction* action = Action(accelerator.command);
+        if (action == nullptr) {
+            // Commands that only a key reaches; nothing of the program carries them out.
+            const QString name = QString::fromUtf8(ResourceString(accelerator.command));
+            action = AddCommand(accelerator.command, name.mid(name.indexOf('\n') + 1));
+            addAction(action);
+        }
+        QList<QKeySequence> keys = action->shortcuts();
+        keys.append(QKeySequence::fromString(QString::fromUtf8(accelerator.keys), QKeySequence::PortableText));
+        action->setShortcuts(keys);
+    }
+    // They move between the panes of a split window, which this one never has.
+    Action(command::kNextPane)->setEnabled(false);
+    Action(command::kPreviousPane)->setEnabled(false);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        const QString text = QString::fromUtf8(ResourceString(kIndicatorTexts[i]));
+        auto* pane = new QLabel(this);
+        pane->setObjectName(text);
+        pane->setAlignment(Qt::AlignCenter);
+        // As wide as its text, whether it shows it or not.
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) + 2 * pane->fontMetrics().averageCharWidth());
+        indicators[i] = pane;
+        statusBar()->addPermanentWidget(pane);
+    }
+    ShowLockState(lockKeys.Read().value_or(LockState{}));
+    connect(&lockPoll, &QTimer::timeout, this, [this] { ShowLockState(lockKeys.Read().value_or(LockState{})); });
+    if (lockKeys.Read())
+        lockPoll.start(kLockPollInterval);
+    ShowIdleMessage();
+}
+
+void CMainFrame::ShowIdleMessage()
+{
+    SetStatusText(QString::fromUtf8(ResourceString(text::kIdleMessage)));
+}

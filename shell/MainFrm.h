@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include <QList>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "LockKeys.h"
+
+class COrvindelDoc;
+class COrvindelView;
+class Prompts;
+class QAction;
+class QLabel;
+class QMenu;
+
+// The main window: menus and keys, the drawing view, and the status bar with
+// its message pane and the CAP, NUM and SCRL panes.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Puts the view into the client area; the frame owns it from then on.
+    void SetView(COrvindelView* view);
+    COrvindelView* GetActiveView() const { return view; }
+    COrvindelDoc* GetActiveDocument() const;
+
+    // The message boxes and questions that belong to this window.
+    void SetPrompts(Prompts* prompts) { windowPrompts = prompts; }
+    Prompts& GetPrompts() const { return *windowPrompts; }
+
+    // The action that carries out a command, by its number; null for none.
+    QAction* Action(int command) const;
+
+    // Shows `text` in the message pane until a menu is next used, also while
+    // the status bar is hidden.
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+    // Carries out at once any repaint that is due, for a command that holds the thread.
+    void UpdateWindow();
+
+    // Pane 1 (CAP), 2 (NUM) or 3 (SCRL).
+    QLabel* IndicatorPane(int pane) const;
+    void ShowLockState(const LockState& state);
+
+    // The caption for the picture called `title`.
+    void SetDocumentTitle(const QString& title);
+    // The entries of the File menu's recent-file place, as they are shown.
+    void SetRecentFiles(const QStringList& menuTexts);
+    // Asked before the window closes; false keeps it open.
+    void SetCloseQuery(std::function<bool()> query) { closeQuery = std::move(query); }
+
+    // "Program ATMEL": sends the picture to the device.
+    void OnProgramAtmel();
+
+signals:
+    void recentFileChosen(int index);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateAccelerators();
+    void CreateStatusBar();
+    QAction* AddCommand(int command, const QString& text);
+    void ShowIdleMessage();
+
+    COrvindelView* view = nullptr;
+    Prompts* windowPrompts = nullptr;
+    std::map<int, QAction*> actions;
+    QMenu* recentMenu = nullptr;
+    // Marks the end of the recent-file place.
+    QAction* recentEnd = nullptr;
+    // The greyed item that holds the place while the list is empty.
+    QString recentPlaceholder;
+    QList<QAction*> recentActions;
+    std::array<QLabel*, 3> indicators{};
+    LockKeys lockKeys;
+    QTimer lockPoll;
+    std::function<bool()> closeQuery;
+};

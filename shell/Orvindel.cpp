@@ -1,0 +1,196 @@
+#include "Orvindel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DialogPrompts.h"
+#include "DocumentFiles.h"
+#include "Icons.h"
+#include "MainFrm.h"
+#include "OrvindelDoc.h"
+#include "OrvindelView.h"
+#include "StringTable.h"
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("Local AppWizard-Generated Applications");
+
+}  // namespace
+
+COrvindelApp::COrvindelApp(Prompts* given) : prompts(given) {}
+
+COrvindelApp::~COrvindelApp() = default;
+
+bool COrvindelApp::InitInstance(const CommandLine& commandLine)
+{
+    QCoreApplication::setOrganizationName(kSettingsKey);
+    QCoreApplication::setApplicationName(QString::fromUtf8(ResourceString(text::kAppName)));
+    {
+        QSettings settings;
+        recentFiles.ReadList(settings);
+    }
+
+    document = std::make_unique<COrvindelDoc>();
+    frame = std::make_unique<CMainFrame>();
+    frame->SetView(new COrvindelView(*document));
+    if (prompts == nullptr) {
+        ownPrompts = std::make_unique<DialogPrompts>(frame.get());
+        prompts = ownPrompts.get();
+    }
+    frame->SetPrompts(prompts);
+    files = std::make_unique<DocumentFiles>(*document, *prompts);
+    connect(files.get(), &DocumentFiles::pathChanged, this, &COrvindelApp::OnPathChanged);
+
+    connect(frame->Action(command::kFileNew), &QAction::triggered, this, &COrvindelApp::OnFileNew);
+    connect(frame->Action(command::kFileOpen), &QAction::triggered, this, &COrvindelApp::OnFileOpen);
+    connect(frame->Action(command::kFileSave), &QAction::triggered, this, &COrvindelApp::OnFileSave);
+    connect(frame->Action(command::kFileSaveAs), &QAction::triggered, this, &COrvindelApp::OnFileSaveAs);
+    connect(frame->Action(command::kAppExit), &QAction::triggered, this, &COrvindelApp::OnAppExit);
+    connect(frame->Action(command::kAppAbout), &QAction::triggered, this, &COrvindelApp::OnAppAbout);
+    connect(frame.get(), &CMainFrame::recentFileChosen, this, &COrvindelApp::OnOpenRecentFile);
+    frame->SetCloseQuery([this] { return files->SaveModified(); });
+    ShowRecentFiles();
+
+    if (commandLine.file.empty()) {
+        files->NewDocument();
+    } else if (OpenDocumentFile(QString::fromLocal8Bit(commandLine.file)) == nullptr) {
+        startupError = files->LastError();
+        return false;
+    }
+    frame->show();
+    return true;
+}
+
+COrvindelDoc* COrvindelApp::OpenDocumentFile(const QString& path)
+{
+    return OpenFile(path) == Opened::Yes ? document.get() : nullptr;
+}
+
+COrvindelApp::Opened COrvindelApp::OpenFile(const QString& path)
+{
+    // A cancelled prompt stops the open: the file would be added to the picture shown.
+    if (!files->NewDocument())
+        return Opened::Cancelled;
+    switch (files->OpenDocument(path)) {
+    case DocumentFiles::OpenResult::Opened:
+        return Opened::Yes;
+    case DocumentFiles::OpenResult::Cancelled:
+        return Opened::Cancelled;
+    case DocumentFiles::OpenResult::Failed:
+        break;
+    }
+    return Opened::Failed;
+}
+
+void COrvindelApp::OnFileNew()
+{
+    files->NewDocument();
+}
+
+void COrvindelApp::OnFileOpen()
+{
+    const QString path = prompts->AskOpenPath();
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void COrvindelApp::OnFileSave()
+{
+    files->Save();
+}
+
+void COrvindelApp::OnFileSaveAs()
+{
+    files->SaveAs();
+}
+
+void COrvindelApp::OnOpenRecentFile(int index)
+{
+    if (index < 0 || index >= recentFiles.Files().size())
+        return;
+    const QString path = recentFiles.Files()[index];
+    if (OpenFile(path) != Opened::Failed)
+        return;
+    recentFiles.Remove(path);
+    QSettings settings;
+    recentFiles.WriteList(settings);
+    ShowRecentFiles();
+}
+
+void COrvindelApp::OnAppExit()
+{
+    frame->close();
+}
+
+void COrvindelApp::OnAppAbout()
+{
+    CAboutDialog about(frame.get());
+    about.exec();
+}
+
+void COrvindelApp::OnPathChanged(const QString& path)
+{
+    frame->SetDocumentTitle(files->Title());
+    if (path.isEmpty())
+        return;
+    recentFiles.Add(path);
+    QSettings settings;
+    recentFiles.WriteList(settings);
+    ShowRecentFiles();
+}
+
+void COrvindelApp::ShowRecentFiles()
+{
+    QStringList texts;
+    for (int i = 0; i < recentFiles.Files().size(); ++i)
+        texts.append(RecentFileList::MenuText(i, recentFiles.Files()[i], QDir::currentPath()));
+    frame->SetRecentFiles(texts);
+}
+
+CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    setWindowTitle(QStringLiteral("About Orvindel"));
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    icon->setGeometry(FromDialogUnits(11, 17, 21, 20));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+
+    auto* version = new QLabel(QStringLiteral("Orvindel Version 1.0"), this);
+    version->setObjectName(QStringLiteral("version"));
+    version->setTextFormat(Qt::PlainText);
+    version->setGeometry(FromDialogUnits(40, 10, 119, 8));
+
+    auto* credit = new QLabel(QStringLiteral("By the Orvindel developers"), this);
+    credit->setObjectName(QStringLiteral("credit"));
+    credit->setTextFormat(Qt::PlainText);
+    credit->setGeometry(FromDialogUnits(40, 19, 119, 8));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(FromDialogUnits(178, 7, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    setFixedSize(FromDialogUnits(0, 0, 235, 55).size());
+}
+
+QRect CAboutDialog::FromDialogUnits(int x, int y, int width, int height) const
+{
+    const QFontMetrics metrics(font());
+    const int across = metrics.averageCharWidth();
+    const int down = metrics.height();
+    const auto horizontal = [across](int units) { return (units * across + 2) / 4; };
+    const auto vertical = [down](int units) { return (units * down + 4) / 8; };
+    return {horizontal(x), vertical(y), horizontal(width), vertical(height)};
+}

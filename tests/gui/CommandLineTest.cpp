@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "CommandLine.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ParseCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    Action action;
+    std::string file;
+    std::string port;
+    // A part of the error text, when action is Error.
+    std::string error;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ParseArguments : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseArguments, GivesThisCommand)
+{
+    const ParseCase& c = GetParam();
+    std::vector<const char*> argv{"orvindel"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.file, c.file);
+    EXPECT_EQ(line.port, c.port);
+    if (c.action == Action::Error) {
+        EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    } else {
+        EXPECT_EQ(line.error, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseArguments,
+    testing::Values(
+        ParseCase{"Nothing", {}, Action::Run, "", "", ""},
+        ParseCase{"File", {"star.orv"}, Action::Run, "star.orv", "", ""},
+        ParseCase{"PortThenFile", {"--port", "/dev/ttyUSB0", "a.orv"}, Action::Run, "a.orv", "/dev/ttyUSB0", ""},
+        ParseCase{"FileThenPortWithEquals", {"a.orv", "--port=/dev/pts/3"}, Action::Run, "a.orv", "/dev/pts/3", ""},
+        ParseCase{"Version", {"--version"}, Action::ShowVersion, "", "", ""},
+        ParseCase{"HelpWinsOverLaterMistake", {"--help", "--bogus"}, Action::ShowHelp, "", "", ""},
+        ParseCase{"MistakeBeforeHelp", {"--bogus", "--help"}, Action::Error, "", "", "unknown option '--bogus'"},
+        ParseCase{"SingleDashOption", {"-x"}, Action::Error, "", "", "unknown option '-x'"},
+        ParseCase{"PortWithoutDevice", {"--port"}, Action::Error, "", "", "'--port' needs a DEVICE"},
+        ParseCase{"PortWithEmptyDevice", {"--port="}, Action::Error, "", "", "'--port' needs a DEVICE"},
+        ParseCase{"ValueForAFlag", {"--version=2"}, Action::Error, "", "", "'--version' takes no value"},
+        ParseCase{"TwoFiles", {"a.orv", "b.orv"}, Action::Error, "", "", "only one FILE"},
+        ParseCase{"DashDashEndsOptions", {"--", "--odd name.orv"}, Action::Run, "--odd name.orv", "", ""},
+        ParseCase{"LoneDashIsAFile", {"-"}, Action::Run, "-", "", ""}),
+    [](const testing::TestParamInfo<ParseCase>& c) { return std::string(c.param.name); });
+
+TEST(CommandLineTexts, HelpNamesEveryOption)
+{
+    const std::string help = UsageText();
+    for (const char* option : {"--port DEVICE", "--help", "--version", "[FILE]"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLineTexts, VersionComesFromTheProject)
+{
+    EXPECT_EQ(VersionText(), "orvindel 1.0.0.1");
+}
+
+struct ProgramRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProgramRun RunProgram(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORVINDEL_EXECUTABLE), arguments);
+    ProgramRun run;
+    // Bounds a hang only; the program answers these at once.
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+TEST(Program, PrintsItsVersion)
+{
+    const ProgramRun run = RunProgram({QStringLiteral("--version")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "orvindel 1.0.0.1\n");
+}
+
+TEST(Program, PrintsHelp)
+{
+    const ProgramRun run = RunProgram({QStringLiteral("--help")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: orvindel [OPTION]... [FILE]")) << run.out.toStdString();
+}
+
+TEST(Program, RefusesAnUnknownOption)
+{
+    const ProgramRun run = RunProgram({QStringLiteral("--bogus")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains("orvindel: unknown option '--bogus'")) << run.err.toStdString();
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Program, TakesQtOptionsBeforeItsOwn)
+{
+    const ProgramRun run = RunProgram({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "orvindel 1.0.0.1\n");
+}
+
+}  // namespace

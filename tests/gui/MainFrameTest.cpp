@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include "Commands.h"
+#include "LockKeys.h"
+#include "MainFrm.h"
+#include "MenuTable.h"
+#include "OrvindelDoc.h"
+#include "OrvindelView.h"
+#include "QtPrinters.h"
+
+namespace {
+
+// A menu as the user sees it: item texts, "-" for a separator, a trailing
+// " (greyed)" for a disabled item.
+QStringList Shown(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator())
+            items << QStringLiteral("-");
+        else
+            items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+    }
+    return items;
+}
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        frame.SetView(new COrvindelView(document));
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+
+    QMenu* Menu(int index) const { return frame.menuBar()->actions().value(index)->menu(); }
+
+    // Opens menu `index` from the menu bar, as a click on its title does.
+    QMenu* OpenMenu(int index)
+    {
+        QMenuBar* bar = frame.menuBar();
+        QAction* title = bar->actions().value(index);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        QMenu* menu = title->menu();
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        return menu;
+    }
+
+    // A menu takes a pointer that rests where it opened for no choice, so move a little first.
+    static void Hover(QMenu* menu, QAction* item)
+    {
+        const QPoint at = menu->actionGeometry(item).center();
+        for (int i = 0; i < 8; ++i)
+            QTest::mouseMove(menu, at + QPoint(i % 2, 0));
+    }
+
+    void CloseMenu(QMenu* menu)
+    {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+    }
+
+    COrvindelDoc document;
+    CMainFrame frame;
+};
+
+TEST_F(MainFrameTest, MenusHaveTheirExactTexts)
+{
+    QStringList titles;
+    for (const QAction* title : frame.menuBar()->actions())
+        titles << title->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_EQ(Shown(Menu(0)),
+        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "-",
+            "Recent File (greyed)", "-", "E&xit"}));
+    EXPECT_EQ(Shown(Menu(1)), QStringList{"&Status Bar"});
+    EXPECT_EQ(Shown(Menu(2)), QStringList{"&About Orvindel..."});
+    EXPECT_TRUE(frame.Action(command::kProgramAtmel)->shortcuts().isEmpty());
+}
+
+TEST_F(MainFrameTest, RecentFilesTakeThePlaceOfTheGreyedItem)
+{
+    frame.SetRecentFiles({"&1 b.orv", "&2 a.orv"});
+    EXPECT_EQ(Shown(Menu(0)),
+        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "-",
+            "&1 b.orv", "&2 a.orv", "-", "E&xit"}));
+    QSignalSpy chosen(&frame, &CMainFrame::recentFileChosen);
+    frame.Action(command::kRecentFileFirst + 1)->trigger();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 1);
+
+    frame.SetRecentFiles({});
+    EXPECT_EQ(Shown(Menu(0))[6], "Recent File (greyed)");
+    EXPECT_EQ(frame.Action(command::kRecentFileFirst + 1), nullptr);
+}
+
+TEST_F(MainFrameTest, EveryAcceleratorIsBoundToItsCommand)
+{
+    for (const Accelerator& accelerator : MainAccelerators()) {
+        const QKeySequence keys = QKeySequence::fromString(QString::fromUtf8(accelerator.keys.data(),
+            static_cast<qsizetype>(accelerator.keys.size())), QKeySequence::PortableText);
+        ASSERT_EQ(keys.count(), 1) << accelerator.keys;
+        QAction* action = frame.Action(accelerator.command);
+        ASSERT_NE(action, nullptr) << accelerator.command;
+        EXPECT_TRUE(action->shortcuts().contains(keys)) << accelerator.keys;
+    }
+    EXPECT_FALSE(frame.Action(command::kNextPane)->isEnabled());
+    EXPECT_FALSE(frame.Action(command::kPreviousPane)->isEnabled());
+}
+
+TEST_F(MainFrameTest, KeysReachTheirActions)
+{
+    QSignalSpy open(frame.Action(command::kFileOpen), &QAction::triggered);
+    QSignalSpy undo(frame.Action(command::kEditUndo), &QAction::triggered);
+    QSignalSpy nextPane(frame.Action(command::kNextPane), &QAction::triggered);
+    QTest::keySequence(&frame, QKeySequence(QStringLiteral("Ctrl+O")));
+    QTest::keySequence(&frame, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QTest::keySequence(&frame, QKeySequence(QStringLiteral("Alt+Backspace")));
+    QTest::keySequence(&frame, QKeySequence(QStringLiteral("F6")));
+    EXPECT_EQ(open.size(), 1);
+    EXPECT_EQ(undo.size(), 2);
+    EXPECT_EQ(nextPane.size(), 0);
+}
+
+TEST_F(MainFrameTest, StatusBarHasTheMessagePaneAndThreeIndicators)
+{
+    EXPECT_EQ(frame.StatusText(), "Ready");
+    const QStringList names{"CAP", "NUM", "SCRL"};
+    int left = -1;
+    for (int pane = 1; pane <= 3; ++pane) {
+        QLabel* label = frame.IndicatorPane(pane);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->objectName(), names[pane - 1]);
+        EXPECT_TRUE(label->isVisible()) << "shown beside the message";
+        EXPECT_GT(label->x(), left) << "in order from the left";
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(names[pane - 1]));
+        left = label->x();
+    }
+    EXPECT_EQ(frame.IndicatorPane(0), nullptr);
+    EXPECT_EQ(frame.IndicatorPane(4), nullptr);
+}
+
+TEST_F(MainFrameTest, IndicatorsAreBlankWhereThePlatformCannotTell)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    EXPECT_FALSE(LockKeys().Read().has_value());
+    for (int pane = 1; pane <= 3; ++pane)
+        EXPECT_EQ(frame.IndicatorPane(pane)->text(), "") << pane;
+}
+
+struct LockCase {
+    LockState state;
+    QStringList shown;
+};
+
+TEST_F(MainFrameTest, IndicatorShowsItsTextWhileItsLockIsOn)
+{
+    const std::vector<LockCase> cases{
+        {{true, false, false}, {"CAP", "", ""}},
+        {{false, true, false}, {"", "NUM", ""}},
+        {{false, false, true}, {"", "", "SCRL"}},
+        {{true, true, true}, {"CAP", "NUM", "SCRL"}},
+        {{false, false, false}, {"", "", ""}},
+    };
+    for (const LockCase& c : cases) {
+        frame.ShowLockState(c.state);
+        QStringList shown;
+        for (int pane = 1; pane <= 3; ++pane)
+            shown << frame.IndicatorPane(pane)->text();
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(MainFrameTest, StatusBarCommandHidesAndShowsTheBarWithACheck)
+{
+    QAction* toggle = frame.Action(command::kViewStatusBar);
+    ASSERT_TRUE(toggle->isCheckable());
+    EXPECT_TRUE(toggle->isChecked());
+    const int viewHeight = frame.GetActiveView()->height();
+
+    toggle->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_GT(frame.GetActiveView()->height(), viewHeight) << "the view takes the bar's place";
+
+    frame.SetStatusText(QStringLiteral("Sending Completed"));
+    toggle->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(frame.StatusText(), "Sending Completed") << "set while hidden, kept";
+    EXPECT_EQ(frame.GetActiveView()->height(), viewHeight);
+}
+
+struct HoverCase {
+    const char* name;
+    int menu;
+    int command;
+    const char* prompt;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MenuPrompt : public MainFrameTest, public testing::WithParamInterface<HoverCase> {};
+
+TEST_P(MenuPrompt, ShowsWhileHighlightedAndReadyOnceTheMenuCloses)
+{
+    frame.SetStatusText(QStringLiteral("Handshake failed!"));
+    QMenu* menu = OpenMenu(GetParam().menu);
+    EXPECT_EQ(frame.StatusText(), "") << "nothing is highlighted yet";
+    QAction* item = frame.Action(GetParam().command);
+    Hover(menu, item);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.StatusText() == GetParam().prompt; }, 5000))
+        << frame.StatusText().toStdString();
+    CloseMenu(menu);
+    EXPECT_EQ(frame.StatusText(), "Ready");
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuPrompt,
+    testing::Values(HoverCase{"ProgramAtmel", 0, command::kProgramAtmel, "Program the Microcontroller with this picture."},
+        HoverCase{"New", 0, command::kFileNew, "Create a new document"},
+        HoverCase{"Exit", 0, command::kAppExit, "Quit the application; prompts to save documents"},
+        HoverCase{"StatusBar", 1, command::kViewStatusBar, "Show or hide the status bar"},
+        HoverCase{"About", 2, command::kAppAbout, "Display program information, version number and copyright"}),
+    [](const testing::TestParamInfo<HoverCase>& c) { return std::string(c.param.name); });
+
+TEST_F(MainFrameTest, TextSetByACommandStaysUntilAMenuIsNextUsed)
+{
+    QObject::connect(frame.Action(command::kProgramAtmel), &QAction::triggered, &frame,
+        [this] { frame.SetStatusText(QStringLiteral("Export timeout: cannot find device!")); });
+    QMenu* menu = OpenMenu(0);
+    Hover(menu, frame.Action(command::kProgramAtmel));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(frame.Action(command::kProgramAtmel)).center());
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.StatusText(), "Export timeout: cannot find device!");
+
+    CloseMenu(OpenMenu(1));
+    EXPECT_EQ(frame.StatusText(), "Ready");
+}
+
+TEST_F(MainFrameTest, HoveringTheMenuBarKeepsTheText)
+{
+    frame.SetStatusText(QStringLiteral("Sending Completed"));
+    QMenuBar* bar = frame.menuBar();
+    QTest::mouseMove(bar, bar->actionGeometry(bar->actions().value(1)).center());
+    QTest::mouseMove(frame.GetActiveView(), QPoint(100, 100));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.StatusText(), "Sending Completed");
+}
+
+TEST_F(MainFrameTest, GivesTheActiveDocumentAndView)
+{
+    ASSERT_NE(frame.GetActiveView(), nullptr);
+    EXPECT_EQ(frame.centralWidget(), frame.GetActiveView());
+    EXPECT_EQ(frame.GetActiveDocument(), &document);
+}
+
+TEST_F(MainFrameTest, CaptionNamesThePicture)
+{
+    frame.SetDocumentTitle(QStringLiteral("Untitled"));
+    EXPECT_EQ(frame.windowTitle(), "Untitled - Orvindel Control Program");
+}
+
+TEST_F(MainFrameTest, CloseQueryCanKeepTheWindowOpen)
+{
+    bool allow = false;
+    frame.SetCloseQuery([&allow] { return allow; });
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    allow = true;
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.isVisible());
+}
+
+}  // namespace

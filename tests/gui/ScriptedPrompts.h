@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "Prompts.h"
+#include "QtPrinters.h"
+
+// Answers the prompts from queues that a test fills, and keeps what was shown.
+// A question that the test did not expect fails the test and is cancelled.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        QString text;
+        QString detail;
+    };
+
+    std::deque<SaveChoice> saveAnswers;
+    std::deque<QString> openPaths;
+    std::deque<QString> savePaths;
+
+    QStringList askedToSave;
+    QStringList suggestedSavePaths;
+    std::vector<Message> errors;
+    std::vector<Message> warnings;
+
+    SaveChoice AskToSave(const QString& title) override
+    {
+        askedToSave.append(title);
+        if (saveAnswers.empty()) {
+            ADD_FAILURE() << "unexpected prompt to save " << title.toStdString();
+            return SaveChoice::Cancel;
+        }
+        const SaveChoice answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
+    QString AskOpenPath() override { return Take(openPaths, "open"); }
+
+    QString AskSavePath(const QString& suggested) override
+    {
+        suggestedSavePaths.append(suggested);
+        return Take(savePaths, "save");
+    }
+
+    void ShowError(const QString& text, const QString& detail) override { errors.push_back({text, detail}); }
+    void ShowWarning(const QString& text, const QString& detail) override { warnings.push_back({text, detail}); }
+
+private:
+    static QString Take(std::deque<QString>& queue, const char* what)
+    {
+        if (queue.empty()) {
+            ADD_FAILURE() << "unexpected file dialog to " << what;
+            return {};
+        }
+        QString path = queue.front();
+        queue.pop_front();
+        return path;
+    }
+};

@@ -1,0 +1,110 @@
+#include "OrvindelView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "OrvindelDoc.h"
+#include "PainterContext.h"
+#include "SegmentSplit.h"
+
+COrvindelView::COrvindelView(COrvindelDoc& doc, QWidget* parent) : QWidget(parent), document(doc)
+{
+    setBackgroundRole(QPalette::Base);
+    // Every paint covers the whole client area.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    document.AddView(this);
+}
+
+COrvindelView::~COrvindelView()
+{
+    document.RemoveView(this);
+}
+
+void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point point)
+{
+    Points& points = *GetDocument().points;
+    if (points.Count() == 0) {
+        Append(point);
+        return;
+    }
+    // Split from the end that the list has now, with one point held as with
+    // more, so that every step a click makes fits the device's one-byte step.
+    for (const Point next : SplitSegment(points.Current(), point)) {
+        if (!Append(next))
+            return;
+    }
+}
+
+bool COrvindelView::Append(Point point)
+{
+    COrvindelDoc& doc = GetDocument();
+    Points& points = *doc.points;
+    const Point end = points.Current();
+    if (!points.Push(point))
+        return false;
+    doc.SetModifiedFlag(true);
+    update();
+
+    const std::unique_ptr<DrawingContext> dc = OpenClientContext();
+    // The cursor must stay at the end of the list, where the next release expects it.
+    if (points.Count() == 1) {
+        points.Next();
+        return true;
+    }
+    dc->MoveTo(end);
+    dc->LineTo(points.Next());
+    return true;
+}
+
+void COrvindelView::OnDraw(DrawingContext& dc)
+{
+    Points& points = *GetDocument().points;
+    points.Rewind();
+    if (points.Count() != 0)
+        dc.MoveTo(points.Next());
+    for (std::int32_t i = 1; i < points.Count(); ++i)
+        dc.LineTo(points.Next());
+}
+
+void COrvindelView::OnUpdate()
+{
+    update();
+}
+
+void COrvindelView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    OnLButtonUp(static_cast<std::uint32_t>(event->buttons().toInt() | event->modifiers().toInt()), {at.x(), at.y()});
+}
+
+void COrvindelView::paintEvent(QPaintEvent*)
+{
+    FitCanvas();
+    canvas.fill(palette().color(backgroundRole()));
+    {
+        PainterContext dc(canvas);
+        OnDraw(dc);
+    }
+    QPainter(this).drawPixmap(0, 0, canvas);
+}
+
+std::unique_ptr<DrawingContext> COrvindelView::OpenClientContext()
+{
+    FitCanvas();
+    return std::make_unique<PainterContext>(canvas);
+}
+
+void COrvindelView::FitCanvas()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (canvas.size() == pixels && canvas.devicePixelRatio() == ratio)
+        return;
+    canvas = QPixmap(pixels);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(palette().color(backgroundRole()));
+}

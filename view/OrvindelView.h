@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "DocumentBase.h"
+#include "Point.h"
+
+class COrvindelDoc;
+class DrawingContext;
+
+// The drawing window: each left-button release extends the picture's polyline,
+// and every paint draws the whole polyline from the document's list.
+class COrvindelView : public QWidget, public DocumentBase::View {
+    Q_OBJECT
+
+public:
+    // The document must hold a picture (OnNewDocument has run) for as long as the view lives.
+    explicit COrvindelView(COrvindelDoc& document, QWidget* parent = nullptr);
+    ~COrvindelView() override;
+
+    COrvindelDoc& GetDocument() const { return document; }
+
+    // Extends the polyline to `point`, through a chain of points where it lies
+    // more than one step away. `flags` comes with the release and is not examined.
+    void OnLButtonUp(std::uint32_t flags, Point point);
+
+    // Draws the polyline through every point and leaves the list's cursor at its end.
+    void OnDraw(DrawingContext& dc);
+
+    void OnUpdate() override;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // The context that the click handler draws its new segment into.
+    virtual std::unique_ptr<DrawingContext> OpenClientContext();
+
+private:
+    // Appends one point and draws its segment; false when the list is full.
+    bool Append(Point point);
+    void FitCanvas();
+
+    COrvindelDoc& document;
+    // Qt draws on a widget only in its paint event, so the segment of a click
+    // goes here and reaches the screen with the repaint it requests.
+    QPixmap canvas;
+};
