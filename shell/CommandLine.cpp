@@ -19,6 +19,13 @@ struct Option {
 constexpr std::array kOptions{
     Option{"--port", "DEVICE", "the serial device of the drawing device",
         [](CommandLine& line, std::string_view value) { line.port = value; }},
+    Option{"--program", "FILE", "send the picture FILE to the device without a window, then exit",
+        [](CommandLine& line, std::string_view value) {
+            line.program = value;
+            line.action = CommandLine::Action::Program;
+        }},
+    Option{"--list-ports", "", "list the serial devices present and exit",
+        [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::ListPorts; }},
     Option{"--help", "", "show this help and exit",
         [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::ShowHelp; }},
     Option{"--version", "", "show the version and exit",
@@ -72,7 +79,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             if (!option->value.empty() && value.empty())
                 return Mistake("option '" + std::string(name) + "' needs a " + std::string(option->value));
             option->apply(line, value);
-            if (line.action != CommandLine::Action::Run)
+            if (line.action == CommandLine::Action::ShowHelp || line.action == CommandLine::Action::ShowVersion)
                 return line;
             continue;
         }
@@ -81,6 +88,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
                 + "' were given");
         line.file = argument;
     }
+    if (line.action == CommandLine::Action::Program && !line.file.empty())
+        return Mistake("--program sends one FILE; '" + line.file + "' is one more");
     return line;
 }
 
@@ -97,7 +106,9 @@ std::string UsageText()
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + std::string(option.help) + "\n";
     }
-    text += "\nQt's own options, such as -platform offscreen, are taken too.\n";
+    text += "\nThe device is COM1 (/dev/ttyS0) unless --port or the environment variable\n"
+            "ORVINDEL_PORT names another; COMn names the n-th serial port.\n"
+            "Qt's own options, such as -platform offscreen, are taken too.\n";
     return text;
 }
 

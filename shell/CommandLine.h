@@ -4,13 +4,15 @@
 
 // What the program was asked to do, read from its arguments.
 struct CommandLine {
-    enum class Action { Run, ShowVersion, ShowHelp, Error };
+    enum class Action { Run, Program, ListPorts, ShowVersion, ShowHelp, Error };
 
     Action action = Action::Run;
     // The picture to open at start-up; empty for a new one.
     std::string file;
     // The serial device named with --port; empty for the default.
     std::string port;
+    // The picture that --program sends without a window.
+    std::string program;
     // What is wrong with the arguments, when action is Error.
     std::string error;
 };

@@ -70,3 +70,8 @@ void DialogPrompts::ShowWarning(const QString& text, const QString& detail)
 {
     ShowBox(owner, QMessageBox::Warning, text, detail);
 }
+
+void DialogPrompts::ShowNotice(const QString& text, const QString& detail)
+{
+    ShowBox(owner, QMessageBox::NoIcon, text, detail);
+}

@@ -14,6 +14,7 @@ public:
     QString AskSavePath(const QString& suggested) override;
     void ShowError(const QString& text, const QString& detail) override;
     void ShowWarning(const QString& text, const QString& detail) override;
+    void ShowNotice(const QString& text, const QString& detail) override;
 
 private:
     QWidget* owner = nullptr;

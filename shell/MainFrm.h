@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 
 #include <QList>
 #include <QMainWindow>
@@ -58,6 +59,9 @@ public:
 
     // "Program ATMEL": sends the picture to the device.
     void OnProgramAtmel();
+    // The serial device that "Program ATMEL" opens.
+    void SetPortDevice(std::string device) { portDevice = std::move(device); }
+    const std::string& PortDevice() const { return portDevice; }
 
 signals:
     void recentFileChosen(int index);
@@ -86,4 +90,5 @@ private:
     LockKeys lockKeys;
     QTimer lockPoll;
     std::function<bool()> closeQuery;
+    std::string portDevice;
 };

@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "CommandLine.h"
+#include "PortName.h"
 #include "Commands.h"
 #include "DialogPrompts.h"
 #include "DocumentFiles.h"
@@ -45,6 +46,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
         prompts = ownPrompts.get();
     }
     frame->SetPrompts(prompts);
+    frame->SetPortDevice(PortDeviceFor(commandLine.port));
     files = std::make_unique<DocumentFiles>(*document, *prompts);
     connect(files.get(), &DocumentFiles::pathChanged, this, &COrvindelApp::OnPathChanged);
 

@@ -20,4 +20,6 @@ public:
     virtual void ShowError(const QString& text, const QString& detail) = 0;
     // Something went only partly well.
     virtual void ShowWarning(const QString& text, const QString& detail) = 0;
+    // A plain notice with one OK button and no icon, as the device's errors have always been shown.
+    virtual void ShowNotice(const QString& text, const QString& detail) = 0;
 };

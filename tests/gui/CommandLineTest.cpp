@@ -60,13 +60,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseArguments,
         ParseCase{"ValueForAFlag", {"--version=2"}, Action::Error, "", "", "'--version' takes no value"},
         ParseCase{"TwoFiles", {"a.orv", "b.orv"}, Action::Error, "", "", "only one FILE"},
         ParseCase{"DashDashEndsOptions", {"--", "--odd name.orv"}, Action::Run, "--odd name.orv", "", ""},
-        ParseCase{"LoneDashIsAFile", {"-"}, Action::Run, "-", "", ""}),
+        ParseCase{"LoneDashIsAFile", {"-"}, Action::Run, "-", "", ""},
+        ParseCase{"ListPortsTakesAPortToo", {"--list-ports", "--port", "COM2"}, Action::ListPorts, "", "COM2", ""},
+        ParseCase{"ProgramWithoutFile", {"--program"}, Action::Error, "", "", "'--program' needs a FILE"},
+        ParseCase{"ProgramAndAnotherFile", {"--program", "a.orv", "b.orv"}, Action::Error, "", "", "one more"}),
     [](const testing::TestParamInfo<ParseCase>& c) { return std::string(c.param.name); });
+
+TEST(ParseProgram, NamesThePictureAndAPortOnEitherSide)
+{
+    for (const std::vector<const char*>& argv : {std::vector<const char*>{"orvindel", "--program", "p.orv", "--port", "/dev/pts/4"},
+             std::vector<const char*>{"orvindel", "--port=/dev/pts/4", "--program=p.orv"}}) {
+        const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.action, Action::Program);
+        EXPECT_EQ(line.program, "p.orv");
+        EXPECT_EQ(line.port, "/dev/pts/4");
+        EXPECT_EQ(line.file, "");
+    }
+}
 
 TEST(CommandLineTexts, HelpNamesEveryOption)
 {
     const std::string help = UsageText();
-    for (const char* option : {"--port DEVICE", "--help", "--version", "[FILE]"})
+    for (const char* option : {"--port DEVICE", "--program FILE", "--list-ports", "--help", "--version", "[FILE]", "ORVINDEL_PORT"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -246,6 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuPrompt,
 
 TEST_F(MainFrameTest, TextSetByACommandStaysUntilAMenuIsNextUsed)
 {
+    // Stands in for the transfer, which has its own tests.
+    QObject::disconnect(frame.Action(command::kProgramAtmel), nullptr, &frame, nullptr);
     QObject::connect(frame.Action(command::kProgramAtmel), &QAction::triggered, &frame,
         [this] { frame.SetStatusText(QStringLiteral("Export timeout: cannot find device!")); });
     QMenu* menu = OpenMenu(0);

@@ -28,6 +28,7 @@ public:
     QStringList suggestedSavePaths;
     std::vector<Message> errors;
     std::vector<Message> warnings;
+    std::vector<Message> notices;
 
     SaveChoice AskToSave(const QString& title) override
     {
@@ -51,6 +52,7 @@ public:
 
     void ShowError(const QString& text, const QString& detail) override { errors.push_back({text, detail}); }
     void ShowWarning(const QString& text, const QString& detail) override { warnings.push_back({text, detail}); }
+    void ShowNotice(const QString& text, const QString& detail) override { notices.push_back({text, detail}); }
 
 private:
     static QString Take(std::deque<QString>& queue, const char* what)

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // A test that sends without naming its own device must never reach the machine's real port.
+    qputenv("ORVINDEL_PORT", "/nonexistent/orvindel-test-port");
     const QTemporaryDir settings;
     if (!settings.isValid())
         return 1;

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Measures what users feel, side by side in one run, and checks each figure against its goal.
+
+Prints one line per figure, "name: value (goal)", and exits nonzero when a figure misses its goal.
+Every figure is a ratio of two things measured in the same run, so a busy machine moves both alike.
+"""
+import json
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+ORVINDEL = os.path.join(BUILD, "shell", "orvindel")
+DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
+MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
+MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
+BYTE_SECONDS = 10 / 9600  # one byte of 8N1 at 9600 bit/s
+
+failures = []
+
+
+def report(name, value, goal_text, ok=True):
+    print(f"{name}: {value} ({goal_text})", flush=True)
+    if not ok:
+        failures.append(name)
+
+
+def write_picture(path, points):
+    with open(path, "wb") as f:
+        for x, y in points:
+            f.write(struct.pack("<ii", x, y))
+
+
+def full_picture():
+    """1000 points, 999 steps within one step of each other and none of them zero."""
+    points, x, y = [], 400, 300
+    for i in range(1000):
+        points.append((x, y))
+        x += 90 if (i // 7) % 2 == 0 else -90
+        y += 1 if i % 2 == 0 else 100 if (i // 50) % 2 == 0 else -100
+    return points
+
+
+class Device:
+    """An orvindel-device on its own pseudo-terminal, its output read as it comes."""
+
+    def __init__(self, *args):
+        self.proc = subprocess.Popen([DEVICE, *args], stdout=subprocess.PIPE, text=True)
+        first = self.proc.stdout.readline()
+        self.path = first.strip().rsplit(" ", 1)[-1]
+        self.lines = []
+        self.times = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.times.append(time.monotonic())
+            self.lines.append(line.strip())
+
+    def wait_summary(self, count, limit=30):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            summaries = [i for i, l in enumerate(self.lines) if "received" in l]
+            if len(summaries) >= count:
+                i = summaries[count - 1]
+                return self.lines[i], self.times[i]
+            time.sleep(0.01)
+        raise RuntimeError("the device printed no summary")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+def numbers(summary):
+    words = summary.replace(",", " ").split()
+    handshake = int(words[words.index("handshake") - 1])
+    pairs = int(words[words.index("step") - 1])
+    return handshake, pairs
+
+
+def line_rate(tmp, runs=5):
+    picture = os.path.join(tmp, "full.orv")
+    write_picture(picture, full_picture())
+    idle = 0.3
+    device = Device("--idle", str(int(idle * 1000)))
+    ratios, finish_ratios = [], []
+    try:
+        for run in range(1, runs + 1):
+            start = time.monotonic()
+            proc = subprocess.Popen([ORVINDEL, "--program", picture, "--port", device.path],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            completed = None
+            for line in proc.stdout:
+                if line.strip() == "Sending Completed":
+                    completed = time.monotonic()
+            proc.wait(30)
+            if completed is None:
+                raise RuntimeError("no Sending Completed: " + proc.stderr.read())
+            summary, printed = device.wait_summary(run)
+            handshake, pairs = numbers(summary)
+            if pairs != 999:
+                raise RuntimeError("the device drew %d steps, not 999" % pairs)
+            line_time = (handshake + 1 + 2 * pairs) * BYTE_SECONDS  # the reply crossed too
+            ratios.append((completed - start) / line_time)
+            finish_ratios.append((printed - idle - start) / line_time)
+    finally:
+        device.stop()
+    ratio = statistics.median(ratios)
+    report("transfer/line-rate", f"{ratio:.3f}", "goal: at most 1.05", ratio <= 1.05)
+    report("transfer/device-finish-rate", f"{statistics.median(finish_ratios):.3f}",
+           "wall time until the device had the last byte, over the line time; no goal")
+
+
+def cpu_share(tmp, runs=3):
+    picture = os.path.join(tmp, "small.orv")
+    write_picture(picture, [(0, 0), (100, 100)])
+    device = Device("--mode", "silent")
+    shares = []
+    try:
+        for _ in range(runs):
+            start = time.monotonic()
+            proc = subprocess.Popen([ORVINDEL, "--program", picture, "--port", device.path],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(proc.pid, 0)
+            wall = time.monotonic() - start
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            shares.append((usage.ru_utime + usage.ru_stime) / wall)
+    finally:
+        device.stop()
+    share = statistics.median(shares)
+    report("handshake/cpu-share", f"{share:.4f}", "goal: at most 0.02", share <= 0.02)
+
+
+def timed_start(command, env):
+    start = time.monotonic()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError("%s failed to start" % command[0])
+    return time.monotonic() - start, usage.ru_maxrss
+
+
+def startup(tmp, runs=9):
+    picture = os.path.join(tmp, "start.orv")
+    write_picture(picture, full_picture())
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ORVINDEL_EXIT_WHEN_SHOWN="1",
+               XDG_CONFIG_HOME=os.path.join(tmp, "config"))
+    cases = {"empty": [ORVINDEL], "1000-points": [ORVINDEL, picture]}
+    times = {name: [] for name in cases}
+    times["minimal"] = []
+    memory = {name: 0 for name in times}
+    for _ in range(runs):  # interleaved, so that load on the machine falls on all alike
+        for name, command in list(cases.items()) + [("minimal", [MINIMAL])]:
+            seconds, rss = timed_start(command, env)
+            times[name].append(seconds)
+            memory[name] = max(memory[name], rss)
+    base = statistics.median(times["minimal"])
+    for name in cases:
+        ratio = statistics.median(times[name]) / base
+        report(f"startup/ratio-{name}", f"{ratio:.3f}", "goal: at most 1.5", ratio <= 1.5)
+    for name in times:
+        report(f"startup/rss-{name}", f"{memory[name] / 1024:.1f} MiB", "resident memory at its peak; no goal")
+
+
+def model():
+    out = subprocess.run([MODEL_BENCH, "--benchmark_format=json", "--benchmark_repetitions=5",
+                          "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True).stdout
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"]
+        if "allocations" in b:
+            count = int(b["allocations"])
+            report("model/points-allocations", count, "goal: 0", count == 0)
+        else:
+            report(f"model/{name}", f"{b['real_time']:.0f} {b['time_unit']}", "no goal")
+
+
+def main():
+    print(f"cores: {os.cpu_count()}", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        model()
+        line_rate(tmp)
+        cpu_share(tmp)
+        startup(tmp)
+    if failures:
+        print("missed: " + ", ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

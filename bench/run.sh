@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds the optimised program and the benchmarks, then measures every figure against its goal.
+set -e
+cd "$(dirname "$0")/.."
+. tools/deps.sh
+orvindel_deps test
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+exec python3 bench/run.py build/release

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <exception>
+
+// The serial link's one error: a fixed text naming the step that failed, and
+// the system's error code behind it. Thrown by value, caught by reference.
+class PortException : public std::exception {
+public:
+    // Raised by the port's setup, on the owner's thread.
+    static constexpr const char* kNoPortHandle = "Could not get Port Handle";
+    static constexpr const char* kTimeoutsRefused = "SetCommTimeouts failed";
+    static constexpr const char* kStateRefused = "SetCommState failed";
+    static constexpr const char* kNoThread = "CreateThread failed";
+    // Met by a worker and recorded by the port, never thrown on the worker.
+    static constexpr const char* kNoEvent = "CreateEvent failed";
+    static constexpr const char* kWriteFailed = "WriteFile failed";
+    static constexpr const char* kReadFailed = "ReadFile failed";
+    static constexpr const char* kWaitFailed = "GetOverlappedResult failed";
+
+    // `text` must be one of the texts above; it is kept as a pointer, not copied.
+    explicit PortException(const char* text, int error = 0) noexcept;
+
+    const char* what() const noexcept override;
+
+    const char* message = kNoPortHandle;
+    int systemError = 0;  // the errno behind it, 0 if none
+};

@@ -1,0 +1,74 @@
+#include "PortList.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FirstLine(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// A USB adapter's product and maker sit a few folders above its tty's device.
+std::string UsbName(const fs::path& device)
+{
+    fs::path at = device;
+    for (int up = 0; up < 5 && at.has_relative_path(); ++up, at = at.parent_path()) {
+        std::error_code ec;
+        if (!fs::exists(at / "product", ec))
+            continue;
+        const std::string product = FirstLine(at / "product");
+        const std::string maker = FirstLine(at / "manufacturer");
+        return maker.empty() ? product : product + " (" + maker + ")";
+    }
+    return {};
+}
+
+std::string DriverName(const fs::path& device)
+{
+    std::error_code ec;
+    const fs::path driver = fs::read_symlink(device / "driver", ec);
+    return ec ? std::string() : driver.filename().string();
+}
+
+// Sorts ttyS2 before ttyS10.
+bool NaturalLess(const PortInfo& a, const PortInfo& b)
+{
+    const auto split = [](const std::string& s) {
+        const std::size_t digits = s.find_last_not_of("0123456789") + 1;
+        const std::string tail = s.substr(digits);
+        return std::make_pair(s.substr(0, digits), tail.empty() ? -1L : std::stol(tail));
+    };
+    return split(a.device) < split(b.device);
+}
+
+}  // namespace
+
+std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& devices)
+{
+    std::vector<PortInfo> ports;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ttyClass, ec)) {
+        const fs::path deviceLink = entry.path() / "device";
+        if (!fs::exists(deviceLink, ec))
+            continue;  // virtual terminals and the like
+        const std::string name = entry.path().filename().string();
+        // The 8250 driver lists every port it could have; type 0 means no UART answered.
+        if (fs::exists(entry.path() / "type", ec) && FirstLine(entry.path() / "type") == "0")
+            continue;
+        const fs::path device = fs::canonical(deviceLink, ec);
+        std::string description = ec ? std::string() : UsbName(device);
+        if (description.empty())
+            description = ec ? std::string() : DriverName(device);
+        ports.push_back({(devices / name).string(), description.empty() ? "serial port" : description});
+    }
+    std::sort(ports.begin(), ports.end(), NaturalLess);
+    return ports;
+}

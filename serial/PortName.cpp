@@ -1,0 +1,54 @@
+#include "PortName.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+// The number n of a "COMn" name, or 0 when the name is not one.
+int ComNumber(std::string_view name)
+{
+    if (name.size() < 4 || name.size() > 6)
+        return 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i])
+            return 0;
+    }
+    if (name[3] == '0')
+        return 0;
+    int number = 0;
+    for (const char c : name.substr(3)) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number <= 256 ? number : 0;
+}
+
+}  // namespace
+
+std::string ResolvePortName(std::string_view name)
+{
+    const int number = ComNumber(name);
+    if (number == 0)
+        return std::string(name);
+    // Windows counts its ports from COM1, Linux its UARTs from ttyS0.
+    return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string PortDeviceFromSetting(const char* setting)
+{
+    if (setting != nullptr && *setting != '\0')
+        return ResolvePortName(setting);
+    return ResolvePortName(kFixedPortName);
+}
+
+std::string DefaultPortDevice()
+{
+    return PortDeviceFromSetting(std::getenv("ORVINDEL_PORT"));
+}
+
+std::string PortDeviceFor(std::string_view option)
+{
+    return option.empty() ? DefaultPortDevice() : ResolvePortName(option);
+}

@@ -1,0 +1,326 @@
+#include "PosixSerialLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr speed_t kSpeed = B9600;
+// Flags that a driver might quietly leave out of what we asked for.
+constexpr tcflag_t kCheckedControl = CSIZE | PARENB | CSTOPB | CRTSCTS | CREAD | CLOCAL;
+constexpr tcflag_t kCheckedInput = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | INPCK;
+constexpr tcflag_t kCheckedLocal = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+
+// Raw 8N1 from a cleared record: no character is translated or swallowed.
+// CLOCAL because the line's modem status (DCD, DSR) must neither hold up the
+// open nor hang the line up, as a port without those wires would; HUPCL drops
+// DTR again at the last close, so DTR is on only while the device is open.
+termios LineSettings()
+{
+    termios settings{};
+    settings.c_cflag = CS8 | CREAD | CLOCAL | HUPCL | CRTSCTS;
+    // With VMIN 1 an empty read says EAGAIN, and only a line hung up reads 0.
+    settings.c_cc[VMIN] = 1;
+    cfsetispeed(&settings, kSpeed);
+    cfsetospeed(&settings, kSpeed);
+    return settings;
+}
+
+bool Took(const termios& asked, const termios& got)
+{
+    return cfgetispeed(&got) == cfgetispeed(&asked) && cfgetospeed(&got) == cfgetospeed(&asked)
+        && (got.c_cflag & kCheckedControl) == (asked.c_cflag & kCheckedControl)
+        && (got.c_iflag & kCheckedInput) == 0 && (got.c_oflag & OPOST) == 0 && (got.c_lflag & kCheckedLocal) == 0;
+}
+
+// Milliseconds for poll, rounded up so that a wait never ends early.
+int PollTimeout(Clock::duration left)
+{
+    if (left <= Clock::duration::zero())
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+LineResult Failed(LineResult::Status status, int error, std::size_t count = 0)
+{
+    LineResult result;
+    result.status = status;
+    result.error = error;
+    result.count = count;
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialLine> MakeSerialLine()
+{
+    return std::make_unique<PosixSerialLine>();
+}
+
+PosixSerialLine::~PosixSerialLine()
+{
+    Close();
+}
+
+int PosixSerialLine::Open(const std::string& device)
+{
+    const int opened = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0)
+        return errno;
+    // flock keeps out every other opener that locks, root and this process
+    // included; TIOCEXCL keeps out other users' plain opens as well.
+    if (flock(opened, LOCK_EX | LOCK_NB) != 0 || ioctl(opened, TIOCEXCL) != 0) {
+        const int error = errno;
+        ::close(opened);
+        return error;
+    }
+    fd = opened;
+    return 0;
+}
+
+int PosixSerialLine::SetTimeouts(const ReadTimeouts& wanted)
+{
+    using std::chrono::milliseconds;
+    if (wanted.interval <= milliseconds::zero() || wanted.perByte < milliseconds::zero()
+        || wanted.constant < milliseconds::zero())
+        return EINVAL;
+    // Read can keep its time-outs only while no transfer blocks in the kernel.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0))
+        return errno;
+    timeouts = wanted;
+    return 0;
+}
+
+int PosixSerialLine::Configure()
+{
+    const termios asked = LineSettings();
+    if (tcsetattr(fd, TCSANOW, &asked) != 0)
+        return errno;
+    // tcsetattr succeeds when any part of the request took.
+    termios got{};
+    if (tcgetattr(fd, &got) != 0)
+        return errno;
+    if (!Took(asked, got))
+        return EINVAL;
+    // A pseudo-terminal has no modem lines.
+    const int dtr = TIOCM_DTR;
+    if (ioctl(fd, TIOCMBIS, &dtr) != 0 && errno != ENOTTY)
+        return errno;
+    return 0;
+}
+
+int PosixSerialLine::MakeWake(Wake& wake)
+{
+    int ends[2];
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
+        return errno;
+    wake.readEnd = ends[0];
+    wake.writeEnd = ends[1];
+    return 0;
+}
+
+void PosixSerialLine::Signal(const Wake& wake)
+{
+    const char byte = 1;
+    // A full pipe is already signalled.
+    [[maybe_unused]] const ssize_t ignored = ::write(wake.writeEnd, &byte, 1);
+}
+
+void PosixSerialLine::Clear(const Wake& wake)
+{
+    char bytes[64];
+    while (::read(wake.readEnd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+void PosixSerialLine::CloseWake(Wake& wake)
+{
+    for (int* end : {&wake.readEnd, &wake.writeEnd}) {
+        if (*end >= 0)
+            ::close(*end);
+        *end = -1;
+    }
+}
+
+int PosixSerialLine::PrepareWrites()
+{
+    return MakeWake(writeWake);
+}
+
+int PosixSerialLine::PrepareReads()
+{
+    return MakeWake(readWake);
+}
+
+void PosixSerialLine::CancelWrite()
+{
+    Signal(writeWake);
+}
+
+void PosixSerialLine::CancelRead()
+{
+    Signal(readWake);
+}
+
+LineResult PosixSerialLine::Write(const std::uint8_t* data, std::size_t length)
+{
+    if (length == 0)
+        return {};
+    bool hungUp = false;
+    for (;;) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written > 0) {
+            LineResult result;
+            result.count = static_cast<std::size_t>(written);
+            return result;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return Failed(LineResult::Status::TransferFailed, errno);
+        // A hung-up line that still says "try again" would keep poll spinning.
+        if (hungUp)
+            return Failed(LineResult::Status::TransferFailed, EIO);
+
+        pollfd waits[2] = {{fd, POLLOUT, 0}, {writeWake.readEnd, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failed(LineResult::Status::WaitFailed, errno);
+        }
+        if ((waits[0].revents | waits[1].revents) & POLLNVAL)
+            return Failed(LineResult::Status::WaitFailed, EBADF);
+        if (waits[1].revents & POLLIN) {
+            Clear(writeWake);
+            return Failed(LineResult::Status::Cancelled, 0);
+        }
+        hungUp = (waits[0].revents & (POLLHUP | POLLERR)) != 0;
+    }
+}
+
+LineResult PosixSerialLine::Read(std::uint8_t* data, std::size_t length)
+{
+    LineResult result;
+    if (length == 0) {
+        result.atOnce = true;
+        return result;
+    }
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + timeouts.perByte * static_cast<std::int64_t>(length) + timeouts.constant;
+    Clock::time_point lastByte = start;
+    bool hungUp = false;
+    bool first = true;
+    while (result.count < length) {
+        const ssize_t got = ::read(fd, data + result.count, length - result.count);
+        if (got > 0) {
+            result.count += static_cast<std::size_t>(got);
+            lastByte = Clock::now();
+            if (first && result.count == length)
+                result.atOnce = true;
+            first = false;
+            continue;
+        }
+        first = false;
+        if (got == 0)  // hung up
+            return Failed(LineResult::Status::TransferFailed, EIO, result.count);
+        if (errno != EAGAIN && errno != EINTR)
+            return Failed(LineResult::Status::TransferFailed, errno, result.count);
+        if (hungUp)
+            return Failed(LineResult::Status::TransferFailed, EIO, result.count);
+
+        // The interval counts only once a byte has come.
+        const Clock::time_point until = result.count > 0 ? std::min(end, lastByte + timeouts.interval) : end;
+        const Clock::duration left = until - Clock::now();
+        if (left <= Clock::duration::zero())
+            break;
+        pollfd waits[2] = {{fd, POLLIN, 0}, {readWake.readEnd, POLLIN, 0}};
+        const int ready = poll(waits, 2, PollTimeout(left));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failed(LineResult::Status::WaitFailed, errno, result.count);
+        }
+        if ((waits[0].revents | waits[1].revents) & POLLNVAL)
+            return Failed(LineResult::Status::WaitFailed, EBADF, result.count);
+        if (waits[1].revents & POLLIN) {
+            Clear(readWake);
+            return Failed(LineResult::Status::Cancelled, 0, result.count);
+        }
+        if (ready == 0)
+            break;
+        hungUp = (waits[0].revents & (POLLHUP | POLLERR)) != 0;
+    }
+    return result;
+}
+
+LineResult PosixSerialLine::WaitForInput()
+{
+    for (;;) {
+        pollfd waits[2] = {{fd, POLLIN, 0}, {readWake.readEnd, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failed(LineResult::Status::WaitFailed, errno);
+        }
+        if ((waits[0].revents | waits[1].revents) & POLLNVAL)
+            return Failed(LineResult::Status::WaitFailed, EBADF);
+        if (waits[1].revents & POLLIN) {
+            Clear(readWake);
+            return Failed(LineResult::Status::Cancelled, 0);
+        }
+        // A hang-up counts as input: the read that follows reports it.
+        return {};
+    }
+}
+
+std::size_t PosixSerialLine::OutputQueued() const
+{
+    int queued = 0;
+    if (fd < 0 || ioctl(fd, TIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<std::size_t>(queued);
+}
+
+bool PosixSerialLine::Drain(std::chrono::milliseconds limit)
+{
+    using namespace std::chrono;
+    const Clock::time_point deadline = Clock::now() + limit;
+    // Not tcdrain: it has no time limit, and a line whose CTS stays off never drains.
+    for (;;) {
+        const std::size_t queued = OutputQueued();
+        if (queued == 0)
+            return true;
+        const Clock::duration left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        // About a millisecond a byte at 9600 bit/s: look again when it should be out.
+        const Clock::duration pause = std::clamp<Clock::duration>(milliseconds(queued), 1ms, 20ms);
+        std::this_thread::sleep_for(std::min(pause, left));
+    }
+}
+
+void PosixSerialLine::DiscardOutput()
+{
+    if (fd >= 0)
+        tcflush(fd, TCOFLUSH);
+}
+
+void PosixSerialLine::Close()
+{
+    if (fd >= 0) {
+        ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        fd = -1;
+    }
+    CloseWake(writeWake);
+    CloseWake(readWake);
+}

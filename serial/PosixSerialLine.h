@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SerialLine.h"
+
+// The serial line on a POSIX terminal device: termios for the settings,
+// non-blocking transfers that wait in poll on the device and on a wake-up pipe,
+// so that a write held up by flow control can be cancelled. The time-outs of a
+// read are applied by Read itself, with poll, not by VMIN and VTIME.
+class PosixSerialLine : public SerialLine {
+public:
+    PosixSerialLine() = default;
+    ~PosixSerialLine() override;
+    PosixSerialLine(const PosixSerialLine&) = delete;
+    PosixSerialLine& operator=(const PosixSerialLine&) = delete;
+
+    int Open(const std::string& device) override;
+    int SetTimeouts(const ReadTimeouts& timeouts) override;
+    int Configure() override;
+    int PrepareWrites() override;
+    int PrepareReads() override;
+    LineResult Write(const std::uint8_t* data, std::size_t length) override;
+    LineResult Read(std::uint8_t* data, std::size_t length) override;
+    LineResult WaitForInput() override;
+    void CancelWrite() override;
+    void CancelRead() override;
+    std::size_t OutputQueued() const override;
+    bool Drain(std::chrono::milliseconds limit) override;
+    void DiscardOutput() override;
+    void Close() override;
+
+private:
+    // A pipe whose read end becomes readable when a wait is to end.
+    struct Wake {
+        int readEnd = -1;
+        int writeEnd = -1;
+    };
+
+    static int MakeWake(Wake& wake);
+    static void Signal(const Wake& wake);
+    static void Clear(const Wake& wake);
+    static void CloseWake(Wake& wake);
+
+    int fd = -1;
+    ReadTimeouts timeouts;
+    Wake writeWake;
+    Wake readWake;
+};

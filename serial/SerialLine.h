@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// When a Read ends: once `length` bytes have come, once more than `interval`
+// passes between two bytes, or `perByte` x length + `constant` after it began.
+struct ReadTimeouts {
+    std::chrono::milliseconds interval{0};
+    std::chrono::milliseconds perByte{0};
+    std::chrono::milliseconds constant{0};
+};
+
+struct LineResult {
+    enum class Status {
+        Done,            // `count` bytes moved
+        Cancelled,       // woken by CancelWrite or CancelRead
+        TransferFailed,  // the write or read itself was refused
+        WaitFailed,      // waiting for the device failed
+    };
+    Status status = Status::Done;
+    std::size_t count = 0;
+    bool atOnce = false;  // a Read found all its bytes already waiting
+    int error = 0;        // errno of a failure
+};
+
+// One open serial device, as the port's setup and its two workers use it. One
+// Write and one Read may be under way at once, on two threads; the other verbs
+// belong to the owner's thread. Setup verbs return 0 or the errno that refused.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    // Opens the device for reading and writing, for this opener alone, without
+    // making it the controlling terminal.
+    virtual int Open(const std::string& device) = 0;
+    // Sets the time-outs that end each Read.
+    virtual int SetTimeouts(const ReadTimeouts& timeouts) = 0;
+    // Applies the line settings from scratch (raw 8N1 at 9600 bit/s, RTS/CTS
+    // flow control, receiver on, DTR on) and checks that the device took them.
+    virtual int Configure() = 0;
+
+    // Makes what Write (on the writer's thread) and Read (on the reader's)
+    // need to wait and be cancelled; each before the first use of its verb.
+    virtual int PrepareWrites() = 0;
+    virtual int PrepareReads() = 0;
+    // Writes some of the bytes, waiting as long as the device takes none.
+    virtual LineResult Write(const std::uint8_t* data, std::size_t length) = 0;
+    // Reads into `data`, ending as the time-outs say, possibly with nothing.
+    virtual LineResult Read(std::uint8_t* data, std::size_t length) = 0;
+    // Waits, with no time limit, until input is waiting (Done) or CancelRead.
+    virtual LineResult WaitForInput() = 0;
+    // Ends the Write or Read waiting now, or else the next one, with Cancelled.
+    virtual void CancelWrite() = 0;
+    virtual void CancelRead() = 0;
+
+    // Bytes written that the driver still holds; 0 where it cannot tell.
+    virtual std::size_t OutputQueued() const = 0;
+    // Waits at most `limit` until the driver has sent what it holds; whether it has.
+    virtual bool Drain(std::chrono::milliseconds limit) = 0;
+    // Drops what the driver holds for sending.
+    virtual void DiscardOutput() = 0;
+    // Closes the device; nothing may be under way. Idempotent.
+    virtual void Close() = 0;
+};
+
+// The line of this platform, not yet open.
+std::unique_ptr<SerialLine> MakeSerialLine();

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "PortException.h"
+#include "SerialLine.h"
+
+// The connection to the device for one transfer: construction opens and sets
+// up the line and starts a reader and a writer worker, destruction stops them
+// and closes the line. All calls but WorkerError belong to the owner's thread.
+class SerialPort {
+public:
+    // Write and Read wait at most this long for an idle worker.
+    static constexpr std::chrono::milliseconds kHandOffLimit{250};
+    // Teardown's wait for pending output: its line time and this much more.
+    static constexpr std::chrono::milliseconds kDrainMargin{500};
+    static constexpr ReadTimeouts kReadTimeouts{std::chrono::milliseconds{2}, std::chrono::milliseconds{1},
+                                                std::chrono::milliseconds{1}};
+
+    // Opens `device` (a path) exclusively, sets the time-outs and the line,
+    // starts the reader, then the writer. Throws PortException; a setup that
+    // fails after the open has closed the device and stopped its workers.
+    explicit SerialPort(std::string device);
+    // The same on a line of the caller's: another platform's, or a test's.
+    SerialPort(std::string device, std::unique_ptr<SerialLine> line);
+    // Teardown, as Close; never throws, never hangs.
+    virtual ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Hands the buffer to the writer once it is idle; waits at most
+    // kHandOffLimit for that, returns whether the hand-off took place. The
+    // buffer must stay valid until sent. Never throws.
+    bool Write(const std::uint8_t* buffer, std::uint32_t length);
+    // Arms the reader once it is idle (waiting at most kHandOffLimit): from
+    // then on it polls the line, storing each read's bytes at the start of
+    // `buffer` (later bytes overwrite earlier ones), until a read finds all
+    // its bytes already waiting as it begins (the first read, or one right
+    // after a read that brought bytes), or teardown.
+    // Returns whether the hand-off took place. The buffer must stay valid
+    // until teardown.
+    bool Read(std::atomic<std::uint8_t>* buffer, std::uint32_t length);
+    // Waits at most `limit` until every buffer handed to the writer has been
+    // written in full and the driver's output queue is empty; whether it was.
+    bool WaitSent(std::chrono::milliseconds limit);
+    // Bytes of the handed-over buffers that have left the program: written,
+    // less what the driver still holds where the platform can tell.
+    std::uint64_t BytesSent() const;
+    // Teardown, idempotent: a buffer already handed over goes out in full and
+    // is drained, within its line time at 9600 bit/s plus kDrainMargin; then
+    // what is still pending is discarded and OutputDiscarded() turns true.
+    // Both workers have ended and been joined before the device closes.
+    void Close();
+    // The first error a worker met, if any; safe to call from any thread.
+    std::optional<PortException> WorkerError() const;
+    // Drops the output still pending (a blocked write cancelled, the driver's
+    // queue flushed) and marks OutputDiscarded(), for a device that stopped
+    // taking data, so that teardown need not wait for it.
+    void Discard();
+    // Whether output handed over was dropped instead of sent.
+    bool OutputDiscarded() const;
+    const std::string& Device() const;
+
+private:
+    // The worker procedures; each ends once it finds the stop request.
+    void WriterThread();
+    void ReaderThread();
+
+    std::thread StartWorker(void (SerialPort::*procedure)());
+    std::optional<PortException> Send(const std::uint8_t* data, std::uint32_t length, std::uint64_t ticket);
+    std::optional<PortException> Poll(std::atomic<std::uint8_t>* buffer, std::uint32_t length);
+    bool Stopping() const;
+    // With `mutex` held.
+    bool WriterIdle() const;
+    bool ReaderIdle() const;
+    void Record(const PortException& error);
+    void CancelWriting();
+
+    std::string device;
+    std::unique_ptr<SerialLine> port;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    // Guarded by `mutex`.
+    const std::uint8_t* writeBuffer = nullptr;
+    std::uint32_t writeLength = 0;
+    bool writePending = false;  // handed over, not yet taken by the writer
+    bool writing = false;
+    bool writerEnded = false;
+    std::uint64_t handedBytes = 0;
+    std::uint64_t writeTicket = 0;  // the number of buffers the writer has taken
+    std::atomic<std::uint8_t>* readBuffer = nullptr;
+    std::uint32_t readLength = 0;
+    bool readPending = false;
+    bool reading = false;
+    bool readerEnded = false;
+    bool stopping = false;
+    std::optional<PortException> workerError;
+
+    // The writer drops the buffers up to this ticket.
+    std::atomic<std::uint64_t> cancelledTicket{0};
+    std::atomic<std::uint64_t> bytesWritten{0};
+    std::atomic<std::uint64_t> bytesDropped{0};
+    std::atomic<bool> discarded{false};
+    bool closed = false;
+
+    std::thread readerThread;
+    std::thread writerThread;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "DeviceStream.h"
+
+class PortException;
+class TransferReport;
+
+// One run of "Program ATMEL": open the port, handshake, send the picture,
+// close the port, telling the user each step.
+class DeviceTransfer {
+public:
+    enum class Outcome { PortError, TimedOut, Empty, Refused, Sent, Failed };
+
+    struct Limits {
+        // The device must answer within more than this.
+        std::chrono::milliseconds handshake{5000};
+        // One handshake byte per interval: the device answers the first it
+        // sees, so sending faster would only keep a core busy.
+        std::chrono::milliseconds handshakeInterval{10};
+        // A stream that makes no progress for this long has stalled.
+        std::chrono::milliseconds stall{3000};
+        std::chrono::milliseconds progressInterval{50};
+    };
+
+    static constexpr const char* kTimeoutText = "Export timeout: cannot find device!";
+    static constexpr const char* kEmptyText = "File is Empty!";
+    static constexpr const char* kRefusedText = "Handshake failed!";
+    static constexpr const char* kSentText = "Sending Completed";
+    static constexpr const char* kAttemptText = "Attempting Handshake";
+    static constexpr const char* kStalledText = "The device stopped taking data: the picture was not sent in full.";
+
+    DeviceTransfer(std::string portDevice, TransferReport& sink, Limits bounds);
+    DeviceTransfer(std::string portDevice, TransferReport& sink) : DeviceTransfer(std::move(portDevice), sink, Limits{}) {}
+
+    // `encode` is asked for the stream once the device has answered.
+    Outcome Run(const std::function<DeviceStream()>& encode);
+
+    // The detail line of a port error box: the device, and the system's reason
+    // with a hint where the user can do something about it.
+    static std::string Detail(const std::string& device, int systemError);
+
+private:
+    std::string device;
+    TransferReport& report;
+    Limits limits;
+};

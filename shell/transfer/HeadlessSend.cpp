@@ -1,0 +1,64 @@
+#include "HeadlessSend.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "Archive.h"
+#include "ArchiveException.h"
+#include "DeviceTransfer.h"
+#include "OrvindelDoc.h"
+#include "TransferReport.h"
+
+namespace {
+
+class StreamReport : public TransferReport {
+public:
+    StreamReport(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
+
+    void ShowStatus(const std::string& text) override { out << text << std::endl; }
+    void ShowProgress(std::size_t, std::size_t) override {}
+    void EndProgress() override {}
+    void ShowError(const std::string& message, const std::string& detail) override
+    {
+        err << message << '\n';
+        if (!detail.empty())
+            err << detail << '\n';
+        err.flush();
+    }
+    void Pump() override {}
+
+private:
+    std::ostream& out;
+    std::ostream& err;
+};
+
+}  // namespace
+
+int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err)
+{
+    COrvindelDoc doc;
+    doc.OnNewDocument();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        err << "orvindel: cannot open " << file << ": " << std::strerror(errno) << std::endl;
+        return 1;
+    }
+    try {
+        Archive ar(in);
+        doc.Serialize(ar);
+    } catch (const ArchiveException& e) {
+        err << "orvindel: cannot read " << file << ": " << e.what() << std::endl;
+        return 1;
+    }
+    if (doc.DroppedOnLoad() > 0) {
+        err << "orvindel: " << file << " holds more than " << doc.points->Capacity() << " points; the last "
+            << doc.DroppedOnLoad() << " are left out." << std::endl;
+    }
+
+    StreamReport report(out, err);
+    DeviceTransfer transfer(device, report);
+    const auto outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
+    return outcome == DeviceTransfer::Outcome::Sent ? 0 : 1;
+}

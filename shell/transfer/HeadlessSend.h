@@ -1,0 +1,9 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// "orvindel --program FILE": the transfer of the window without a window.
+// Status texts go to `out` a line each, errors to `err`. Returns the exit
+// status: 0 only once the picture was sent in full.
+int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err);

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "PortList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A miniature of the kernel's tty class folder and the devices behind it.
+class FakeSysfs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvindel-sysfs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "class/tty");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    static void Write(const fs::path& file, const std::string& text)
+    {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text << "\n";
+    }
+
+    // A tty whose device link points at `device` (relative to root), or none.
+    fs::path Tty(const std::string& name, const std::string& device = {})
+    {
+        const fs::path tty = root / "class/tty" / name;
+        fs::create_directories(tty);
+        if (!device.empty()) {
+            fs::create_directories(root / device);
+            fs::create_directory_symlink(root / device, tty / "device");
+        }
+        return tty;
+    }
+
+    fs::path root;
+};
+
+TEST_F(FakeSysfs, ListsHardwarePortsOnlyInNaturalOrder)
+{
+    Tty("tty0");        // a virtual console: no device behind it
+    Tty("ptmx");
+    Write(Tty("ttyS0", "devices/pnp/00:00") / "type", "4");
+    Write(Tty("ttyS1", "devices/platform/serial8250/a") / "type", "0");  // no UART answered
+    Write(Tty("ttyS10", "devices/pnp/00:01") / "type", "4");
+    Write(Tty("ttyS2", "devices/pnp/00:02") / "type", "4");
+    fs::create_directories(root / "drivers/serial");
+    fs::create_directory_symlink(root / "drivers/serial", root / "devices/pnp/00:00/driver");
+
+    const auto ports = ListPorts(root / "class/tty", "/dev");
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0].device, "/dev/ttyS0");
+    EXPECT_EQ(ports[0].description, "serial");
+    EXPECT_EQ(ports[1].device, "/dev/ttyS2");
+    EXPECT_EQ(ports[1].description, "serial port");
+    EXPECT_EQ(ports[2].device, "/dev/ttyS10");
+}
+
+TEST_F(FakeSysfs, UsbAdaptersCarryTheirProductName)
+{
+    const std::string usb = "devices/pci0/usb1/1-1";
+    Write(root / usb / "product", "FT232R USB UART");
+    Write(root / usb / "manufacturer", "FTDI");
+    Tty("ttyUSB0", usb + "/1-1:1.0/ttyUSB0");
+    Write(root / "devices/pci0/usb1/1-2/product", "Arduino Uno");
+    Tty("ttyACM0", "devices/pci0/usb1/1-2/1-2:1.0");
+
+    const auto ports = ListPorts(root / "class/tty", "/dev");
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0].device, "/dev/ttyACM0");
+    EXPECT_EQ(ports[0].description, "Arduino Uno");
+    EXPECT_EQ(ports[1].device, "/dev/ttyUSB0");
+    EXPECT_EQ(ports[1].description, "FT232R USB UART (FTDI)");
+}
+
+TEST_F(FakeSysfs, MissingClassFolderListsNothing)
+{
+    EXPECT_TRUE(ListPorts(root / "absent", "/dev").empty());
+}
+
+}  // namespace

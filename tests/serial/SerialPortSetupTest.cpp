@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "FakeLine.h"
+#include "PseudoTerminal.h"
+#include "SerialPort.h"
+
+namespace {
+
+// The error a construction raised, if any.
+template <typename... Args>
+std::optional<PortException> SetupError(Args&&... args)
+{
+    try {
+        SerialPort port(std::forward<Args>(args)...);
+    } catch (const PortException& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+TEST(PortSetupRefuses, MissingDevice)
+{
+    const auto error = SetupError("/dev/orvindel-no-such-device");
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_STREQ(error->what(), "Could not get Port Handle");
+    EXPECT_EQ(error->systemError, ENOENT);
+}
+
+TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
+{
+    PseudoTerminal pty;
+    const int other = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    const auto error = SetupError(pty.SlavePath());
+    close(other);
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_EQ(error->systemError, EWOULDBLOCK);
+}
+
+TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
+{
+    PseudoTerminal pty;
+    std::optional<SerialPort> first(pty.SlavePath());
+    const auto error = SetupError(pty.SlavePath());
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    first.reset();
+    EXPECT_FALSE(SetupError(pty.SlavePath()));
+}
+
+TEST(PortSetupRefuses, FileThatIsNoTerminal)
+{
+    char folder[] = "/tmp/orvindel-serial-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path file = std::filesystem::path(folder) / "not-a-port";
+    std::ofstream(file) << "x";
+    const auto error = SetupError(file.string());
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_EQ(error->systemError, ENOTTY);
+}
+
+// Whatever the device was set to before, the port sets the same line.
+TEST(PortSetup, SetsTheLineFromScratch)
+{
+    PseudoTerminal pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.Slave(), &before), 0);
+    before.c_iflag |= ICRNL | IXON | INPCK | ISTRIP;
+    before.c_oflag |= OPOST | ONLCR;
+    before.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    before.c_cflag = (before.c_cflag & ~(CSIZE | CRTSCTS)) | CS7 | PARENB | PARODD | CSTOPB;
+    before.c_cc[VMIN] = 5;
+    cfsetispeed(&before, B300);
+    cfsetospeed(&before, B1200);
+    ASSERT_EQ(tcsetattr(pty.Slave(), TCSANOW, &before), 0);
+
+    SerialPort port(pty.SlavePath());
+    termios line{};
+    ASSERT_EQ(tcgetattr(pty.Slave(), &line), 0);
+    EXPECT_EQ(cfgetispeed(&line), B9600);
+    EXPECT_EQ(cfgetospeed(&line), B9600);
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(line.c_cflag & (PARENB | PARODD | CSTOPB), 0u) << "parity or a second stop bit";
+    EXPECT_NE(line.c_cflag & CRTSCTS, 0u);
+    EXPECT_NE(line.c_cflag & CREAD, 0u);
+    EXPECT_NE(line.c_cflag & CLOCAL, 0u);
+    EXPECT_EQ(line.c_iflag, 0u) << "input processing left on";
+    EXPECT_EQ(line.c_oflag & OPOST, 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(line.c_cc[VTIME], 0) << "the terminal would time reads itself";
+}
+
+struct RefusedStep {
+    const char* name;
+    FakeLine::Script script;
+    const char* message;
+    int systemError;
+    bool opened;  // the device was open when the step failed
+};
+
+void PrintTo(const RefusedStep& step, std::ostream* out)
+{
+    *out << step.name;
+}
+
+class SetupStepRefused : public testing::TestWithParam<RefusedStep> {};
+
+TEST_P(SetupStepRefused, RaisesItsTextAndLeavesNothingOpen)
+{
+    const RefusedStep& step = GetParam();
+    const auto record = std::make_shared<FakeLine::Record>();
+    const auto error = SetupError("fake", std::make_unique<FakeLine>(step.script, record));
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, step.message);
+    EXPECT_EQ(error->systemError, step.systemError);
+    EXPECT_EQ(record->closed, step.opened);
+    EXPECT_EQ(record->writes + record->reads, 0);
+}
+
+FakeLine::Script Refusing(int FakeLine::Script::*step, int error)
+{
+    FakeLine::Script script;
+    script.*step = error;
+    return script;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SetupStepRefused,
+    testing::Values(
+        RefusedStep{"Open", Refusing(&FakeLine::Script::open, EACCES), "Could not get Port Handle", EACCES, false},
+        RefusedStep{"Timeouts", Refusing(&FakeLine::Script::timeouts, EINVAL), "SetCommTimeouts failed", EINVAL, true},
+        RefusedStep{"LineSettings", Refusing(&FakeLine::Script::configure, EIO), "SetCommState failed", EIO, true}),
+    [](const testing::TestParamInfo<RefusedStep>& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <future>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "PseudoTerminal.h"
+#include "SerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+// Generous for sanitised builds on a loaded machine; only a hang exceeds it.
+constexpr auto kPatience = 3s;
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+template <typename F>
+Clock::duration Took(F&& action)
+{
+    const Clock::time_point start = Clock::now();
+    action();
+    return Clock::now() - start;
+}
+
+Bytes Pattern(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+// The port on one end of a pseudo-terminal, the test on the other.
+class PortOnPty : public testing::Test {
+protected:
+    // Hands over a copy that lives as long as the port, as the port requires.
+    bool Write(const Bytes& bytes)
+    {
+        const Bytes& kept = handedOver.emplace_back(bytes);
+        return port.Write(kept.data(), static_cast<std::uint32_t>(kept.size()));
+    }
+
+    // Nothing further comes after what the test has received.
+    void ExpectSilence() { EXPECT_EQ(pty.Receive(1, 100ms), Bytes{}) << "a buffer went out more than once"; }
+
+    PseudoTerminal pty;
+    std::deque<Bytes> handedOver;
+    std::array<std::atomic<std::uint8_t>, 16> got{};  // what the reader fills
+    SerialPort port{pty.SlavePath()};
+};
+
+TEST_F(PortOnPty, WriteRightAfterSetupArrivesOnce)
+{
+    const Bytes hello{'h', 'e', 'l', 'l', 'o'};
+    EXPECT_TRUE(Write(hello));
+    EXPECT_EQ(pty.Receive(hello.size(), kPatience), hello);
+    ExpectSilence();
+}
+
+TEST_F(PortOnPty, SameBufferTwiceArrivesTwice)
+{
+    const Bytes& bytes = handedOver.emplace_back(Bytes{1, 2, 3});
+    EXPECT_TRUE(port.Write(bytes.data(), 3));
+    EXPECT_TRUE(port.Write(bytes.data(), 3));
+    EXPECT_EQ(pty.Receive(6, kPatience), (Bytes{1, 2, 3, 1, 2, 3}));
+    ExpectSilence();
+}
+
+// Handed over back to back, as the handshake does: none skipped, none twice.
+TEST_F(PortOnPty, EveryBufferArrivesOnceAndInOrder)
+{
+    Bytes values(256);
+    std::iota(values.begin(), values.end(), 0);
+    for (const std::uint8_t value : values)
+        ASSERT_TRUE(Write({value}));
+    EXPECT_EQ(pty.Receive(values.size(), kPatience), values);
+    ExpectSilence();
+}
+
+TEST_F(PortOnPty, WaitSentCountsEveryByte)
+{
+    const Bytes bytes = Pattern(1000);
+    ASSERT_TRUE(Write(bytes));
+    EXPECT_TRUE(port.WaitSent(kPatience));
+    EXPECT_EQ(port.BytesSent(), bytes.size());
+    EXPECT_EQ(pty.Receive(bytes.size(), kPatience), bytes);
+}
+
+// No translation either way: line ends, control characters and zeros pass.
+TEST_F(PortOnPty, LineIsRawBothWays)
+{
+    Bytes all(256);
+    std::iota(all.begin(), all.end(), 0);
+    ASSERT_TRUE(Write(all));
+    EXPECT_EQ(pty.Receive(all.size(), kPatience), all);
+
+    const Bytes special{'\r', '\n', 0x03, 0x11, 0x13, 0x00, 0x04, 0x7f, 0xff};
+    pty.Send(special);
+    ASSERT_TRUE(pty.InputWaiting(kPatience));
+    ASSERT_TRUE(port.Read(got.data(), static_cast<std::uint32_t>(special.size())));
+    EXPECT_TRUE(Eventually([&] { return got[special.size() - 1] == 0xff; }));
+    for (std::size_t i = 0; i < special.size(); ++i)
+        EXPECT_EQ(got[i], special[i]) << "byte " << i;
+}
+
+TEST_F(PortOnPty, ByteAlreadyWaitingCompletesTheRead)
+{
+    std::atomic<std::uint8_t>& reply = got[0];
+    pty.Send({'A'});
+    ASSERT_TRUE(pty.InputWaiting(kPatience));
+    ASSERT_TRUE(port.Read(&reply, 1));
+    EXPECT_TRUE(Eventually([&] { return reply == 'A'; }));
+
+    // The reader has stopped: a later byte waits for the next Read.
+    pty.Send({'B'});
+    ASSERT_TRUE(pty.InputWaiting(kPatience));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(reply, 'A');
+    EXPECT_TRUE(port.Read(&reply, 1));
+    EXPECT_TRUE(Eventually([&] { return reply == 'B'; }));
+}
+
+// After a Read with nothing waiting, the reader keeps polling. The pauses let
+// it run into a read that ends empty, so that the next byte comes while it
+// waits and not in the moment between two reads.
+TEST_F(PortOnPty, PollingStoresEveryLaterByteIncludingZero)
+{
+    std::atomic<std::uint8_t>& reply = got[0];
+    reply = 0xee;
+    ASSERT_TRUE(port.Read(&reply, 1));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(reply, 0xee) << "a read that brought nothing changed the buffer";
+    for (const std::uint8_t byte : {'X', 'Y', '\0'}) {
+        pty.Send({byte});
+        EXPECT_TRUE(Eventually([&] { return reply == byte; })) << "byte " << int(byte);
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+TEST_F(PortOnPty, EachReadFillsTheBufferFromItsStart)
+{
+    ASSERT_TRUE(port.Read(got.data(), 4));
+    std::this_thread::sleep_for(20ms);
+    pty.Send({'a', 'b', 'c', 'd'});
+    EXPECT_TRUE(Eventually([&] { return got[3] == 'd'; }));
+    std::this_thread::sleep_for(20ms);
+    pty.Send({'e', 'f'});
+    EXPECT_TRUE(Eventually([&] { return got[1] == 'f'; }));
+    EXPECT_EQ(got[0], 'e');
+    EXPECT_EQ(got[2], 'c');
+    EXPECT_EQ(got[3], 'd');
+}
+
+TEST_F(PortOnPty, SecondReadWhilePollingIsRefusedAfterTheBound)
+{
+    std::atomic<std::uint8_t>& first = got[0];
+    std::atomic<std::uint8_t>& second = got[1];
+    ASSERT_TRUE(port.Read(&first, 1));
+    EXPECT_FALSE(port.Read(&second, 1));
+    std::this_thread::sleep_for(20ms);
+    pty.Send({'Z'});
+    EXPECT_TRUE(Eventually([&] { return first == 'Z'; }));
+    EXPECT_EQ(second, 0);
+}
+
+TEST(PortTeardown, IdlePortEndsItsWorkersAndFreesTheDevice)
+{
+    PseudoTerminal pty;
+    std::optional<SerialPort> port(pty.SlavePath());
+    EXPECT_LT(Took([&] { port.reset(); }), kPatience);
+    EXPECT_NO_THROW(SerialPort{pty.SlavePath()});
+}
+
+TEST(PortTeardown, CloseIsIdempotentAndHandOffsAfterItAreRefused)
+{
+    PseudoTerminal pty;
+    SerialPort port(pty.SlavePath());
+    const std::uint8_t byte = 1;
+    std::atomic<std::uint8_t> reply{0};
+    port.Close();
+    port.Close();
+    EXPECT_FALSE(port.Write(&byte, 1));
+    EXPECT_FALSE(port.Read(&reply, 1));
+    EXPECT_FALSE(port.OutputDiscarded());
+}
+
+// The picture is handed over and the port destroyed straight away.
+TEST(PortTeardown, StreamHandedOverJustBeforeItArrivesWhole)
+{
+    PseudoTerminal pty;
+    const Bytes stream = Pattern(60000);  // more than the terminal holds at once
+    auto received = std::async(std::launch::async, [&] { return pty.Receive(stream.size(), 20s); });
+    {
+        SerialPort port(pty.SlavePath());
+        ASSERT_TRUE(port.Write(stream.data(), static_cast<std::uint32_t>(stream.size())));
+        port.Close();
+        EXPECT_FALSE(port.OutputDiscarded());
+        EXPECT_FALSE(port.WorkerError());
+        EXPECT_EQ(port.BytesSent(), stream.size());
+    }
+    const Bytes got = received.get();
+    EXPECT_EQ(got.size(), stream.size());
+    EXPECT_TRUE(got == stream) << "the stream arrived changed";
+}
+
+// Nobody reads the other side, as with a device whose CTS never comes.
+class BlockedWriter : public PortOnPty {
+protected:
+    // Waits until the writer has stuck partway through what it was handed.
+    void WaitUntilStuck()
+    {
+        std::uint64_t sent = 0;
+        ASSERT_TRUE(Eventually([&] {
+            const std::uint64_t now = port.BytesSent();
+            const bool still = now > 0 && now == sent;
+            sent = now;
+            std::this_thread::sleep_for(20ms);
+            return still;
+        }));
+    }
+
+    // Teardown's bound for what is still pending, at 9600 bit/s.
+    std::chrono::milliseconds DrainBound(std::uint64_t handed) const
+    {
+        const std::uint64_t pending = handed - port.BytesSent();
+        return std::chrono::milliseconds(pending * 10 * 1000 / 9600) + SerialPort::kDrainMargin;
+    }
+};
+
+TEST_F(BlockedWriter, CostsTheOwnerNoMoreThanTheBoundAndTeardownReturns)
+{
+    const Bytes chunk = Pattern(512);
+    std::uint64_t handed = 0;
+    Clock::duration lastTook{};
+    // The pseudo-terminal holds some kilobytes; the hand-off after that fails.
+    for (bool took = true; took; handed += took ? chunk.size() : 0) {
+        ASSERT_LT(handed, 1'000'000u) << "the line never filled up";
+        lastTook = Took([&] { took = Write(chunk); });
+    }
+    EXPECT_LT(lastTook, SerialPort::kHandOffLimit + kPatience);
+    EXPECT_FALSE(port.WaitSent(50ms));
+    WaitUntilStuck();
+    EXPECT_LT(port.BytesSent(), handed);
+
+    const auto bound = DrainBound(handed);
+    EXPECT_LT(Took([&] { port.Close(); }), bound + kPatience);
+    EXPECT_TRUE(port.OutputDiscarded());
+    EXPECT_FALSE(port.WorkerError());
+}
+
+TEST_F(BlockedWriter, DiscardSparesTeardownTheWait)
+{
+    const Bytes stream = Pattern(60000);
+    ASSERT_TRUE(Write(stream));
+    WaitUntilStuck();
+    ASSERT_GT(DrainBound(stream.size()), 2 * kPatience);
+    port.Discard();
+    EXPECT_TRUE(port.OutputDiscarded());
+    EXPECT_FALSE(port.WaitSent(10ms));
+    EXPECT_LT(Took([&] { port.Close(); }), kPatience);
+}
+
+// The other side goes away, as an unplugged USB adapter does.
+TEST_F(PortOnPty, LostLineIsAWriteFailureAndNoHang)
+{
+    pty.CloseMaster();
+    const Bytes bytes{1, 2, 3};
+    EXPECT_TRUE(Write(bytes));
+    EXPECT_FALSE(port.WaitSent(kPatience));
+    const auto error = port.WorkerError();
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "WriteFile failed");
+    EXPECT_EQ(error->systemError, EIO);
+    EXPECT_FALSE(Write(bytes)) << "the failed writer took another buffer";
+    EXPECT_LT(Took([&] { port.Close(); }), kPatience);
+}
+
+TEST_F(PortOnPty, LostLineIsAReadFailure)
+{
+    ASSERT_TRUE(port.Read(got.data(), 1));
+    std::this_thread::sleep_for(20ms);
+    pty.CloseMaster();
+    ASSERT_TRUE(Eventually([&] { return port.WorkerError().has_value(); }));
+    EXPECT_STREQ(port.WorkerError()->message, "ReadFile failed");
+    EXPECT_EQ(port.WorkerError()->systemError, EIO);
+    EXPECT_LT(Took([&] { port.Close(); }), kPatience);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "FakeLine.h"
+#include "SerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Status = LineResult::Status;
+
+bool ErrorWithin(const SerialPort& port, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!port.WorkerError()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+LineResult Result(Status status, int error)
+{
+    LineResult result;
+    result.status = status;
+    result.error = error;
+    return result;
+}
+
+enum class Worker { Writer, Reader };
+
+struct WorkerFailure {
+    const char* name;
+    Worker worker;
+    FakeLine::Script script;
+    const char* message;
+    int systemError;
+};
+
+void PrintTo(const WorkerFailure& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+FakeLine::Script WithWrite(LineResult write)
+{
+    FakeLine::Script script;
+    script.write = write;
+    return script;
+}
+
+FakeLine::Script WithRead(LineResult read)
+{
+    FakeLine::Script script;
+    script.read = read;
+    return script;
+}
+
+FakeLine::Script Unprepared(Worker worker, int error)
+{
+    FakeLine::Script script;
+    (worker == Worker::Writer ? script.prepareWrites : script.prepareReads) = error;
+    return script;
+}
+
+class WorkerFails : public testing::TestWithParam<WorkerFailure> {};
+
+// Recorded for the owner, never thrown on the worker's thread (which would end
+// the program); the worker takes no more buffers, and teardown still returns.
+TEST_P(WorkerFails, IsRecordedAndTheWorkerStops)
+{
+    const WorkerFailure& c = GetParam();
+    SerialPort port("fake", std::make_unique<FakeLine>(c.script, std::make_shared<FakeLine::Record>()));
+    const std::uint8_t byte = 1;
+    std::atomic<std::uint8_t> reply{0};
+    const auto handOff = [&] { return c.worker == Worker::Writer ? port.Write(&byte, 1) : port.Read(&reply, 1); };
+
+    handOff();
+    ASSERT_TRUE(ErrorWithin(port, 3s));
+    EXPECT_STREQ(port.WorkerError()->message, c.message);
+    EXPECT_EQ(port.WorkerError()->systemError, c.systemError);
+    EXPECT_FALSE(handOff());
+    port.Close();
+    EXPECT_STREQ(port.WorkerError()->message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WorkerFails,
+    testing::Values(
+        WorkerFailure{"WriterWithoutWakeUp", Worker::Writer, Unprepared(Worker::Writer, EMFILE), "CreateEvent failed", EMFILE},
+        WorkerFailure{"ReaderWithoutWakeUp", Worker::Reader, Unprepared(Worker::Reader, ENFILE), "CreateEvent failed", ENFILE},
+        WorkerFailure{"WriteRefused", Worker::Writer, WithWrite(Result(Status::TransferFailed, EIO)), "WriteFile failed", EIO},
+        WorkerFailure{"WriteWaitFailed", Worker::Writer, WithWrite(Result(Status::WaitFailed, ENOMEM)),
+                      "GetOverlappedResult failed", ENOMEM},
+        WorkerFailure{"ReadRefused", Worker::Reader, WithRead(Result(Status::TransferFailed, EIO)), "ReadFile failed", EIO},
+        WorkerFailure{"ReadWaitFailed", Worker::Reader, WithRead(Result(Status::WaitFailed, EINTR)),
+                      "GetOverlappedResult failed", EINTR}),
+    [](const testing::TestParamInfo<WorkerFailure>& p) { return std::string(p.param.name); });
+
+TEST(WorkerError, FirstOneWins)
+{
+    FakeLine::Script script;
+    script.write = Result(Status::TransferFailed, EIO);
+    script.read = Result(Status::TransferFailed, EBADF);
+    SerialPort port("fake", std::make_unique<FakeLine>(script, std::make_shared<FakeLine::Record>()));
+    const std::uint8_t byte = 1;
+    port.Write(&byte, 1);
+    ASSERT_TRUE(ErrorWithin(port, 3s));
+    std::atomic<std::uint8_t> reply{0};
+    port.Read(&reply, 1);
+    port.Close();
+    EXPECT_STREQ(port.WorkerError()->message, "WriteFile failed");
+    EXPECT_EQ(port.WorkerError()->systemError, EIO);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "DeviceProtocol.h"
+#include "DeviceSimulator.h"
+#include "DeviceTransfer.h"
+#include "OrvindelDoc.h"
+#include "RecordingReport.h"
+#include "SerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Outcome = DeviceTransfer::Outcome;
+using Mode = DeviceSimulator::Mode;
+
+DeviceSimulator::Options Fast(Mode mode)
+{
+    DeviceSimulator::Options options;
+    options.mode = mode;
+    options.pace = 0us;
+    options.idle = 200ms;
+    return options;
+}
+
+class TransferTest : public testing::Test {
+protected:
+    void Draw(std::initializer_list<Point> picture)
+    {
+        for (const Point p : picture)
+            doc.points->Push(p);
+    }
+
+    Outcome Send(const std::string& device, DeviceTransfer::Limits limits = {})
+    {
+        DeviceTransfer transfer(device, report, limits);
+        return transfer.Run([this] { return doc.EncodeForDevice(); });
+    }
+
+    // The bytes after the last handshake byte that followed the answer.
+    static std::vector<std::uint8_t> StepBytes(const DeviceSimulator& device)
+    {
+        std::vector<std::uint8_t> after = device.AfterAnswer();
+        const auto first = std::find_if(after.begin(), after.end(), [](std::uint8_t b) { return b != kHandshakeValue; });
+        return {first, after.end()};
+    }
+
+    void SetUp() override { doc.OnNewDocument(); }
+
+    COrvindelDoc doc;
+    RecordingReport report;
+};
+
+TEST_F(TransferTest, MissingDeviceShowsOneBoxAndLeavesTheStatusAlone)
+{
+    Draw({{0, 0}, {10, 10}});
+    EXPECT_EQ(Send("/dev/orvindel-no-such-device"), Outcome::PortError);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].message, "Could not get Port Handle");
+    EXPECT_NE(report.errors[0].detail.find("/dev/orvindel-no-such-device"), std::string::npos);
+    EXPECT_TRUE(report.statuses.empty());
+}
+
+TEST_F(TransferTest, DeviceHeldByAnotherProgramIsRefusedAndGetsNothing)
+{
+    DeviceSimulator device(Fast(Mode::Normal));
+    device.Start();
+    const int other = open(device.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    Draw({{0, 0}, {10, 10}});
+
+    EXPECT_EQ(Send(device.SlavePath()), Outcome::PortError);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].message, "Could not get Port Handle");
+    EXPECT_TRUE(report.statuses.empty());
+    EXPECT_EQ(device.HandshakeBytes(), 0u);
+    close(other);
+}
+
+// A device that never answers, with nothing or with zeros, runs out the clock;
+// the port is closed afterwards, so the next run behaves the same.
+class SilentDevice : public TransferTest, public testing::WithParamInterface<Mode> {};
+
+TEST_P(SilentDevice, TimesOutAfterMoreThanFiveSecondsAndClosesThePort)
+{
+    DeviceSimulator device(Fast(GetParam()));
+    device.Start();
+    Draw({{0, 0}, {10, 10}});
+    for (int run = 1; run <= (GetParam() == Mode::Silent ? 2 : 1); ++run) {
+        report = {};
+        const auto start = Clock::now();
+        EXPECT_EQ(Send(device.SlavePath()), Outcome::TimedOut);
+        const auto took = Clock::now() - start;
+        EXPECT_GT(took, 5s) << "run " << run;
+        EXPECT_LE(took, 7s) << "run " << run;
+        EXPECT_EQ(report.statuses,
+                  (std::vector<std::string>{"Attempting Handshake", "Export timeout: cannot find device!"}));
+        EXPECT_TRUE(report.errors.empty());
+        EXPECT_GT(report.pumps, 0);
+        EXPECT_NO_THROW(SerialPort{device.SlavePath()}) << "port left open";
+    }
+    EXPECT_GT(device.HandshakeBytes(), 1u);
+    EXPECT_TRUE(StepBytes(device).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SilentDevice, testing::Values(Mode::Silent, Mode::Zeros),
+                         [](const testing::TestParamInfo<Mode>& p) { return p.param == Mode::Silent ? "Silent" : "Zeros"; });
+
+struct CheckCase {
+    const char* name;
+    Mode mode;
+    bool withSteps;
+    Outcome outcome;
+    const char* status;
+};
+
+class AnsweredDevice : public TransferTest, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(AnsweredDevice, GetsOnlyHandshakeBytesUnlessTheAnswerIsRight)
+{
+    const CheckCase& c = GetParam();
+    DeviceSimulator device(Fast(c.mode));
+    device.Start();
+    if (c.withSteps)
+        Draw({{0, 0}, {10, 10}});
+    EXPECT_EQ(Send(device.SlavePath()), c.outcome);
+    EXPECT_EQ(report.statuses, (std::vector<std::string>{"Attempting Handshake", c.status}));
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_GE(device.HandshakeBytes(), 1u);
+    ASSERT_TRUE(device.WaitForTransfers(1, 3s));
+    EXPECT_TRUE(StepBytes(device).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnsweredDevice,
+    testing::Values(CheckCase{"WrongAnswerWithSteps", Mode::Wrong, true, Outcome::Refused, "Handshake failed!"},
+                    CheckCase{"WrongAnswerEmptyPicture", Mode::Wrong, false, Outcome::Empty, "File is Empty!"},
+                    CheckCase{"RightAnswerEmptyPicture", Mode::Normal, false, Outcome::Empty, "File is Empty!"}),
+    [](const testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TransferTest, RightAnswerGetsEveryStepByteInOrderAndNoEndMarker)
+{
+    DeviceSimulator device(Fast(Mode::Normal));
+    device.Start();
+    Draw({{100, 100}, {225, 100}, {225, -25}, {0, -25}, {10, 15}});
+    const DeviceStream stream = doc.EncodeForDevice();
+    ASSERT_EQ(stream.bytes[2], 125);
+    ASSERT_EQ(stream.bytes[3], 0);  // a step of -125 is the byte 0, and must not end the send
+
+    EXPECT_EQ(Send(device.SlavePath()), Outcome::Sent);
+    EXPECT_EQ(report.statuses, (std::vector<std::string>{"Attempting Handshake", "Sending Completed"}));
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_TRUE(report.progressEnded);
+    ASSERT_TRUE(device.WaitForTransfers(1, 3s));
+    EXPECT_EQ(StepBytes(device),
+              std::vector<std::uint8_t>(stream.bytes.begin(), stream.bytes.begin() + stream.StepBytes()));
+    const std::vector<Point> drawn = device.Drawn();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), (Point{10 - 100, 15 - 100}));  // the device starts at (0, 0)
+}
+
+TEST_F(TransferTest, FullPictureAtTheLinePaceIsSentWholeWithProgress)
+{
+    DeviceSimulator::Options options = Fast(Mode::Normal);
+    options.pace = 1042us;
+    DeviceSimulator device(options);
+    device.Start();
+    for (int i = 0; i < 1000; ++i)
+        doc.points->Push({(i % 2) * 125, i});
+    EXPECT_EQ(Send(device.SlavePath()), Outcome::Sent);
+    ASSERT_TRUE(device.WaitForTransfers(1, 10s));
+    EXPECT_EQ(device.Steps().size(), 999u);
+    EXPECT_EQ(report.lastTotal, 1998u);
+    EXPECT_TRUE(report.progressEnded);
+}
+
+TEST_F(TransferTest, DeviceThatStopsTakingDataIsReportedNeverCompleted)
+{
+    DeviceSimulator::Options options = Fast(Mode::Stall);
+    options.stallAfter = 10;
+    DeviceSimulator device(options);
+    device.Start();
+    // Far points from a file: far more step bytes than a pseudo-terminal holds.
+    for (int i = 0; i < 40; ++i)
+        doc.points->Push({(i % 2) * 100000, 0});
+    DeviceTransfer::Limits limits;
+    limits.stall = 1000ms;
+
+    const auto start = Clock::now();
+    EXPECT_EQ(Send(device.SlavePath(), limits), Outcome::Failed);
+    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].message, DeviceTransfer::kStalledText);
+    EXPECT_TRUE(report.progressShown);
+    EXPECT_TRUE(report.progressEnded);
+    EXPECT_LT(report.lastSent, report.lastTotal);
+}
+
+TEST_F(TransferTest, DeviceUnpluggedAfterAnsweringIsAnErrorNeverCompleted)
+{
+    DeviceSimulator device(Fast(Mode::Unplug));
+    device.Start();
+    for (int i = 0; i < 1000; ++i)
+        doc.points->Push({(i % 2) * 125, i});
+
+    EXPECT_EQ(Send(device.SlavePath()), Outcome::Failed);
+    EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
+    ASSERT_EQ(report.errors.size(), 1u);
+    const std::string& message = report.errors[0].message;
+    EXPECT_TRUE(message == "WriteFile failed" || message == "ReadFile failed") << message;
+}
+
+}  // namespace
