@@ -19,6 +19,7 @@ ORVINDEL = os.path.join(BUILD, "shell", "orvindel")
 DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
+VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
 BYTE_SECONDS = 10 / 9600  # one byte of 8N1 at 9600 bit/s
 
 failures = []
@@ -89,7 +90,7 @@ def line_rate(tmp, runs=5):
     picture = os.path.join(tmp, "full.orv")
     write_picture(picture, full_picture())
     idle = 0.3
-    device = Device("--idle", str(int(idle * 1000)))
+    device = Device("--idle", str(int(idle * 1000)), "--stay")
     ratios, finish_ratios = [], []
     try:
         for run in range(1, runs + 1):
@@ -121,7 +122,7 @@ def line_rate(tmp, runs=5):
 def cpu_share(tmp, runs=3):
     picture = os.path.join(tmp, "small.orv")
     write_picture(picture, [(0, 0), (100, 100)])
-    device = Device("--mode", "silent")
+    device = Device("--mode", "silent", "--stay")
     shares = []
     try:
         for _ in range(runs):
@@ -170,18 +171,18 @@ def startup(tmp, runs=9):
 
 
 def model():
-    out = subprocess.run([MODEL_BENCH, "--benchmark_format=json", "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True).stdout
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") != "median":
-            continue
-        name = b["run_name"]
-        if "allocations" in b:
-            count = int(b["allocations"])
-            report("model/points-allocations", count, "goal: 0", count == 0)
-        else:
-            report(f"model/{name}", f"{b['real_time']:.0f} {b['time_unit']}", "no goal")
+    for prefix, program in (("model", MODEL_BENCH), ("view", VIEW_BENCH)):
+        out = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=5",
+                              "--benchmark_report_aggregates_only=true"],
+                             check=True, capture_output=True, text=True).stdout
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("aggregate_name") != "median":
+                continue
+            if "allocations" in b:
+                count = int(b["allocations"])
+                report(f"{prefix}/points-allocations", count, "goal: 0", count == 0)
+            else:
+                report(f"{prefix}/{b['run_name']}", f"{b['real_time']:.0f} {b['time_unit']}", "median; no goal")
 
 
 def main():

@@ -31,11 +31,13 @@ std::string UsbName(const fs::path& device)
     return {};
 }
 
+// The driver says something of the port, except the serial core's generic "port".
 std::string DriverName(const fs::path& device)
 {
     std::error_code ec;
     const fs::path driver = fs::read_symlink(device / "driver", ec);
-    return ec ? std::string() : driver.filename().string();
+    const std::string name = ec ? std::string() : driver.filename().string();
+    return name == "port" ? std::string() : name;
 }
 
 // Sorts ttyS2 before ttyS10.

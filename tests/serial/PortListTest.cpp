@@ -54,6 +54,8 @@ TEST_F(FakeSysfs, ListsHardwarePortsOnlyInNaturalOrder)
     Write(Tty("ttyS2", "devices/pnp/00:02") / "type", "4");
     fs::create_directories(root / "drivers/serial");
     fs::create_directory_symlink(root / "drivers/serial", root / "devices/pnp/00:00/driver");
+    fs::create_directories(root / "drivers/port");  // the serial core's, which names nothing
+    fs::create_directory_symlink(root / "drivers/port", root / "devices/pnp/00:02/driver");
 
     const auto ports = ListPorts(root / "class/tty", "/dev");
     ASSERT_EQ(ports.size(), 3u);
