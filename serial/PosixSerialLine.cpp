@@ -191,19 +191,12 @@ LineResult PosixSerialLine::Write(const std::uint8_t* data, std::size_t length)
         if (hungUp)
             return Failed(LineResult::Status::TransferFailed, EIO);
 
-        pollfd waits[2] = {{fd, POLLOUT, 0}, {writeWake.readEnd, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return Failed(LineResult::Status::WaitFailed, errno);
-        }
-        if ((waits[0].revents | waits[1].revents) & POLLNVAL)
-            return Failed(LineResult::Status::WaitFailed, EBADF);
-        if (waits[1].revents & POLLIN) {
-            Clear(writeWake);
+        const Waited waited = WaitOn(POLLOUT, writeWake, -1);
+        if (waited.kind == Waited::Kind::Failed)
+            return Failed(LineResult::Status::WaitFailed, waited.error);
+        if (waited.kind == Waited::Kind::Woken)
             return Failed(LineResult::Status::Cancelled, 0);
-        }
-        hungUp = (waits[0].revents & (POLLHUP | POLLERR)) != 0;
+        hungUp = (waited.revents & (POLLHUP | POLLERR)) != 0;
     }
 }
 
@@ -242,43 +235,48 @@ LineResult PosixSerialLine::Read(std::uint8_t* data, std::size_t length)
         const Clock::duration left = until - Clock::now();
         if (left <= Clock::duration::zero())
             break;
-        pollfd waits[2] = {{fd, POLLIN, 0}, {readWake.readEnd, POLLIN, 0}};
-        const int ready = poll(waits, 2, PollTimeout(left));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            return Failed(LineResult::Status::WaitFailed, errno, result.count);
-        }
-        if ((waits[0].revents | waits[1].revents) & POLLNVAL)
-            return Failed(LineResult::Status::WaitFailed, EBADF, result.count);
-        if (waits[1].revents & POLLIN) {
-            Clear(readWake);
+        const Waited waited = WaitOn(POLLIN, readWake, PollTimeout(left));
+        if (waited.kind == Waited::Kind::Failed)
+            return Failed(LineResult::Status::WaitFailed, waited.error, result.count);
+        if (waited.kind == Waited::Kind::Woken)
             return Failed(LineResult::Status::Cancelled, 0, result.count);
-        }
-        if (ready == 0)
+        if (waited.kind == Waited::Kind::TimedOut)
             break;
-        hungUp = (waits[0].revents & (POLLHUP | POLLERR)) != 0;
+        hungUp = (waited.revents & (POLLHUP | POLLERR)) != 0;
     }
     return result;
 }
 
 LineResult PosixSerialLine::WaitForInput()
 {
+    const Waited waited = WaitOn(POLLIN, readWake, -1);
+    if (waited.kind == Waited::Kind::Failed)
+        return Failed(LineResult::Status::WaitFailed, waited.error);
+    if (waited.kind == Waited::Kind::Woken)
+        return Failed(LineResult::Status::Cancelled, 0);
+    // A hang-up counts as input: the read that follows reports it.
+    return {};
+}
+
+PosixSerialLine::Waited PosixSerialLine::WaitOn(short events, const Wake& wake, int timeoutMs) const
+{
     for (;;) {
-        pollfd waits[2] = {{fd, POLLIN, 0}, {readWake.readEnd, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) {
+        pollfd waits[2] = {{fd, events, 0}, {wake.readEnd, POLLIN, 0}};
+        const int ready = poll(waits, 2, timeoutMs);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            return Failed(LineResult::Status::WaitFailed, errno);
+            return {Waited::Kind::Failed, 0, errno};
         }
         if ((waits[0].revents | waits[1].revents) & POLLNVAL)
-            return Failed(LineResult::Status::WaitFailed, EBADF);
+            return {Waited::Kind::Failed, 0, EBADF};
         if (waits[1].revents & POLLIN) {
-            Clear(readWake);
-            return Failed(LineResult::Status::Cancelled, 0);
+            Clear(wake);
+            return {Waited::Kind::Woken, 0, 0};
         }
-        // A hang-up counts as input: the read that follows reports it.
-        return {};
+        if (ready == 0)
+            return {Waited::Kind::TimedOut, 0, 0};
+        return {Waited::Kind::Ready, waits[0].revents, 0};
     }
 }
 

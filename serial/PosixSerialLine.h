@@ -35,6 +35,16 @@ private:
         int writeEnd = -1;
     };
 
+    // What one wait on the device and a wake-up pipe came to.
+    struct Waited {
+        enum class Kind { Ready, TimedOut, Woken, Failed };
+        Kind kind = Kind::Ready;
+        short revents = 0;  // the device's, when Ready
+        int error = 0;      // when Failed
+    };
+
+    // Waits in poll for `events` on the device, or for `wake`, which it clears.
+    Waited WaitOn(short events, const Wake& wake, int timeoutMs) const;
     static int MakeWake(Wake& wake);
     static void Signal(const Wake& wake);
     static void Clear(const Wake& wake);
