@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +111,33 @@ TEST_P(SilentDevice, TimesOutAfterMoreThanFiveSecondsAndClosesThePort)
     }
     EXPECT_GT(device.HandshakeBytes(), 1u);
     EXPECT_TRUE(StepBytes(device).empty());
+}
+
+// Output held up for good, as with CTS never on: the handshake byte never
+// goes out, yet the time limit still ends the command.
+TEST_F(TransferTest, LineThatNeverTakesOutputStillTimesOut)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string path = ptsname(master);
+    const int own = open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(own, 0);
+    ASSERT_EQ(tcflow(own, TCOOFF), 0);
+    Draw({{0, 0}, {10, 10}});
+
+    const auto start = Clock::now();
+    EXPECT_EQ(Send(path), Outcome::TimedOut);
+    const auto took = Clock::now() - start;
+    EXPECT_GT(took, 5s);
+    EXPECT_LE(took, 7s);
+    EXPECT_EQ(report.statuses,
+              (std::vector<std::string>{"Attempting Handshake", "Export timeout: cannot find device!"}));
+    std::uint8_t got = 0;
+    EXPECT_LT(read(master, &got, 1), 1) << "a byte crossed a line that takes none";
+    close(own);
+    close(master);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SilentDevice, testing::Values(Mode::Silent, Mode::Zeros),
