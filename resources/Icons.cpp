@@ -1,11 +1,18 @@
 #include "Icons.h"
 
+#include <QPixmap>
+
+// Read straight from the compiled-in XPM: going through a file name would make
+// Qt load every image-format plugin to find a reader, at every start.
+#include "icon128.xpm"
+#include "icon134.xpm"
+
 QIcon ProgramIcon()
 {
-    return QIcon(QStringLiteral(":/icons/icon128.xpm"));
+    return QIcon(QPixmap(icon128));
 }
 
 QIcon DocumentIcon()
 {
-    return QIcon(QStringLiteral(":/icons/icon134.xpm"));
+    return QIcon(QPixmap(icon134));
 }
