@@ -140,32 +140,42 @@ def cpu_share(tmp, runs=3):
 
 
 def timed_start(command, env):
+    """Seconds from launch until the program says its window is shown, and its peak memory."""
     start = time.monotonic()
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    shown = proc.stdout.readline()
+    seconds = time.monotonic() - start
+    proc.stdout.read()
     _, status, usage = os.wait4(proc.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
+    if os.waitstatus_to_exitcode(status) != 0 or shown.strip() != "shown":
         raise RuntimeError("%s failed to start" % command[0])
-    return time.monotonic() - start, usage.ru_maxrss
+    return seconds, usage.ru_maxrss
 
 
-def startup(tmp, runs=9):
+def startup(tmp, runs=21):
     picture = os.path.join(tmp, "start.orv")
     write_picture(picture, full_picture())
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ORVINDEL_EXIT_WHEN_SHOWN="1",
                XDG_CONFIG_HOME=os.path.join(tmp, "config"))
-    cases = {"empty": [ORVINDEL], "1000-points": [ORVINDEL, picture]}
-    times = {name: [] for name in cases}
-    times["minimal"] = []
+    text_env = dict(env, MINIMAL_WITH_TEXT="1")
+    cases = {"empty": ([ORVINDEL], env), "1000-points": ([ORVINDEL, picture], env)}
+    yardsticks = {"minimal": ([MINIMAL], env), "minimal-with-text": ([MINIMAL], text_env)}
+    times = {name: [] for name in list(cases) + list(yardsticks)}
     memory = {name: 0 for name in times}
     for _ in range(runs):  # interleaved, so that load on the machine falls on all alike
-        for name, command in list(cases.items()) + [("minimal", [MINIMAL])]:
-            seconds, rss = timed_start(command, env)
+        for name, (command, environment) in list(cases.items()) + list(yardsticks.items()):
+            seconds, rss = timed_start(command, environment)
             times[name].append(seconds)
             memory[name] = max(memory[name], rss)
     base = statistics.median(times["minimal"])
+    with_text = statistics.median(times["minimal-with-text"])
     for name in cases:
         ratio = statistics.median(times[name]) / base
         report(f"startup/ratio-{name}", f"{ratio:.3f}", "goal: at most 1.5", ratio <= 1.5)
+        report(f"startup/ratio-{name}-vs-text-window", f"{statistics.median(times[name]) / with_text:.3f}",
+               "against the minimal window showing one line of text, so that Qt's font engine is on both sides; no goal")
+    for name in times:
+        report(f"startup/time-{name}", f"{statistics.median(times[name]) * 1000:.1f} ms", "median; no goal")
     for name in times:
         report(f"startup/rss-{name}", f"{memory[name] / 1024:.1f} MiB", "resident memory at its peak; no goal")
 

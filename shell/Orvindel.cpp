@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include "CommandLine.h"
 #include "PortName.h"
@@ -27,7 +28,14 @@ const QString kSettingsKey = QStringLiteral("Local AppWizard-Generated Applicati
 
 COrvindelApp::COrvindelApp(Prompts* given) : prompts(given) {}
 
-COrvindelApp::~COrvindelApp() = default;
+namespace {
+constexpr std::chrono::milliseconds kRecentFilesDelay{500};
+}  // namespace
+
+COrvindelApp::~COrvindelApp()
+{
+    SaveRecentFiles();
+}
 
 bool COrvindelApp::InitInstance(const CommandLine& commandLine)
 {
@@ -143,9 +151,20 @@ void COrvindelApp::OnPathChanged(const QString& path)
     if (path.isEmpty())
         return;
     recentFiles.Add(path);
+    ShowRecentFiles();
+    // Written once the window is up: the settings file is synced to disk, which
+    // must not hold up the start with a file on the command line.
+    recentFilesChanged = true;
+    QTimer::singleShot(kRecentFilesDelay, this, &COrvindelApp::SaveRecentFiles);
+}
+
+void COrvindelApp::SaveRecentFiles()
+{
+    if (!recentFilesChanged)
+        return;
+    recentFilesChanged = false;
     QSettings settings;
     recentFiles.WriteList(settings);
-    ShowRecentFiles();
 }
 
 void COrvindelApp::ShowRecentFiles()

@@ -56,6 +56,7 @@ private:
     Opened OpenFile(const QString& path);
     void OnPathChanged(const QString& path);
     void ShowRecentFiles();
+    void SaveRecentFiles();
 
     std::unique_ptr<Prompts> ownPrompts;
     Prompts* prompts = nullptr;
@@ -63,6 +64,8 @@ private:
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<DocumentFiles> files;
     RecentFileList recentFiles;
+    // The list changed since it was last written.
+    bool recentFilesChanged = false;
     QString startupError;
 };
 

@@ -80,8 +80,12 @@ int main(int argc, char** argv)
         std::cerr << "orvindel: " << app.StartupError().toStdString() << '\n';
         return 1;
     }
-    // For the start-up benchmark: the time to a shown window, and no more.
-    if (qEnvironmentVariableIsSet("ORVINDEL_EXIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, &application, &QApplication::quit);
+    // For the start-up benchmark: says when the window is up, then ends.
+    if (qEnvironmentVariableIsSet("ORVINDEL_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &application, [] {
+            std::cout << "shown" << std::endl;
+            QApplication::quit();
+        });
+    }
     return application.exec();
 }
