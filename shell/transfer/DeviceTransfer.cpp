@@ -72,7 +72,12 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::PortError;
     }
 
-    // Reports a worker's failure, or says whether the port went quiet cleanly.
+    // A transfer that went wrong after the port opened: the box, and the same
+    // text in the status bar, so that it does not go on saying what was tried.
+    const auto fail = [&](const std::string& message, const std::string& detail) {
+        report.ShowStatus(message);
+        report.ShowError(message, detail);
+    };
     const auto workerFailed = [&] {
         if (const auto error = port->WorkerError()) {
             report.ShowError(error->message, Detail(device, error->systemError));
@@ -102,7 +107,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         stream = encode();
     } catch (const std::length_error& e) {
         port->Close();
-        report.ShowError(e.what(), "");
+        fail(e.what(), "");
         return Outcome::Failed;
     }
     if (stream.steps == 0) {
@@ -139,10 +144,12 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     port->Close();
     report.EndProgress();
 
-    if (workerFailed())
+    if (const auto error = port->WorkerError()) {
+        fail(error->message, Detail(device, error->systemError));
         return Outcome::Failed;
+    }
     if (stalled || port->OutputDiscarded()) {
-        report.ShowError(kStalledText, "Device: " + device);
+        fail(kStalledText, "Device: " + device);
         return Outcome::Failed;
     }
     report.ShowStatus(kSentText);

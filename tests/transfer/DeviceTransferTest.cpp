@@ -229,6 +229,7 @@ TEST_F(TransferTest, DeviceThatStopsTakingDataIsReportedNeverCompleted)
     EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_EQ(report.errors[0].message, DeviceTransfer::kStalledText);
+    EXPECT_EQ(report.statuses.back(), DeviceTransfer::kStalledText);
     EXPECT_TRUE(report.progressShown);
     EXPECT_TRUE(report.progressEnded);
     EXPECT_LT(report.lastSent, report.lastTotal);
@@ -246,6 +247,8 @@ TEST_F(TransferTest, DeviceUnpluggedAfterAnsweringIsAnErrorNeverCompleted)
     ASSERT_EQ(report.errors.size(), 1u);
     const std::string& message = report.errors[0].message;
     EXPECT_TRUE(message == "WriteFile failed" || message == "ReadFile failed") << message;
+    EXPECT_EQ(report.statuses.back(), message);
+    EXPECT_NE(report.errors[0].detail.find("Input/output error"), std::string::npos) << report.errors[0].detail;
 }
 
 }  // namespace
