@@ -6,7 +6,7 @@
 // non-blocking transfers that wait in poll on the device and on a wake-up pipe,
 // so that a write held up by flow control can be cancelled. The time-outs of a
 // read are applied by Read itself, with poll, not by VMIN and VTIME.
-class PosixSerialLine : public SerialLine {
+class PosixSerialLine final : public SerialLine {
 public:
     PosixSerialLine() = default;
     ~PosixSerialLine() override;
