@@ -129,9 +129,8 @@ def cpu_share(tmp, runs=3):
             start = time.monotonic()
             proc = subprocess.Popen([ORVINDEL, "--program", picture, "--port", device.path],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            _, status, usage = os.wait4(proc.pid, 0)
+            _, _, usage = os.wait4(proc.pid, 0)
             wall = time.monotonic() - start
-            proc.returncode = os.waitstatus_to_exitcode(status)
             shares.append((usage.ru_utime + usage.ru_stime) / wall)
     finally:
         device.stop()

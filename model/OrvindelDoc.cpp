@@ -65,8 +65,8 @@ DeviceStream COrvindelDoc::EncodeForDevice()
     for (std::int32_t i = 1; i < count; ++i) {
         const Point current = points->Next();
         for (const Point next : SplitSegment(previous, current)) {
-            stream.bytes.push_back(static_cast<std::uint8_t>(next.x - previous.x + kMaxStep));
-            stream.bytes.push_back(static_cast<std::uint8_t>(next.y - previous.y + kMaxStep));
+            stream.bytes.push_back(static_cast<std::uint8_t>(next.x - previous.x + kStepOffset));
+            stream.bytes.push_back(static_cast<std::uint8_t>(next.y - previous.y + kStepOffset));
             previous = next;
         }
     }

@@ -41,7 +41,12 @@ bool DocumentFiles::SaveModified()
 
 bool DocumentFiles::NewDocument()
 {
-    if (!SaveModified() || !document.OnNewDocument())
+    return SaveModified() && StartEmpty();
+}
+
+bool DocumentFiles::StartEmpty()
+{
+    if (!document.OnNewDocument())
         return false;
     SetPathName({});
     document.UpdateAllViews();
@@ -56,9 +61,7 @@ DocumentFiles::OpenResult DocumentFiles::OpenDocument(const QString& path)
     const FileResult result = LoadPicture(document, file);
     if (!result.Ok()) {
         // Some of a file's points under its name would let Save overwrite the file with them.
-        document.OnNewDocument();
-        SetPathName({});
-        document.UpdateAllViews();
+        StartEmpty();
         const QString text = QStringLiteral("Cannot open the file %1.").arg(Shown(file));
         lastError = text + " " + result.reason;
         prompts.ShowError(text, result.reason);

@@ -40,6 +40,7 @@ signals:
 
 private:
     bool DoSave(const QString& path);
+    bool StartEmpty();
     void SetPathName(const QString& path);
 
     COrvindelDoc& document;

@@ -129,9 +129,7 @@ void COrvindelApp::OnOpenRecentFile(int index)
     if (OpenFile(path) != Opened::Failed)
         return;
     recentFiles.Remove(path);
-    QSettings settings;
-    recentFiles.WriteList(settings);
-    ShowRecentFiles();
+    RecentFilesChanged();
 }
 
 void COrvindelApp::OnAppExit()
@@ -151,9 +149,14 @@ void COrvindelApp::OnPathChanged(const QString& path)
     if (path.isEmpty())
         return;
     recentFiles.Add(path);
+    RecentFilesChanged();
+}
+
+void COrvindelApp::RecentFilesChanged()
+{
     ShowRecentFiles();
-    // Written once the window is up: the settings file is synced to disk, which
-    // must not hold up the start with a file on the command line.
+    // Written a little later: the settings file is synced to disk, which must
+    // not hold up the start with a file on the command line.
     recentFilesChanged = true;
     QTimer::singleShot(kRecentFilesDelay, this, &COrvindelApp::SaveRecentFiles);
 }

@@ -56,6 +56,8 @@ private:
     Opened OpenFile(const QString& path);
     void OnPathChanged(const QString& path);
     void ShowRecentFiles();
+    // Shows the list and has it written soon, and at the latest at exit.
+    void RecentFilesChanged();
     void SaveRecentFiles();
 
     std::unique_ptr<Prompts> ownPrompts;

@@ -39,10 +39,9 @@ public:
             progress->setMaximumHeight(frame.statusBar()->sizeHint().height());
             frame.statusBar()->insertPermanentWidget(0, progress, 1);
         }
+        // The transfer pumps the window after each call.
         progress->setRange(0, static_cast<int>(total));
         progress->setValue(static_cast<int>(sent));
-        progress->show();
-        frame.UpdateWindow();
     }
 
     void EndProgress() override

@@ -78,13 +78,6 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         report.ShowStatus(message);
         report.ShowError(message, detail);
     };
-    const auto workerFailed = [&] {
-        if (const auto error = port->WorkerError()) {
-            report.ShowError(error->message, Detail(device, error->systemError));
-            return true;
-        }
-        return false;
-    };
 
     report.ShowStatus(kAttemptText);
     port->Write(&kHandshakeValue, 1);
@@ -96,7 +89,8 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         if (Clock::now() - start > limits.handshake) {
             report.ShowStatus(kTimeoutText);
             port->Close();
-            workerFailed();
+            if (const auto error = port->WorkerError())
+                report.ShowError(error->message, Detail(device, error->systemError));
             return Outcome::TimedOut;
         }
         std::this_thread::sleep_for(limits.handshakeInterval);
@@ -149,7 +143,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::Failed;
     }
     if (stalled || port->OutputDiscarded()) {
-        fail(kStalledText, "Device: " + device);
+        fail(kStalledText, Detail(device, 0));
         return Outcome::Failed;
     }
     report.ShowStatus(kSentText);

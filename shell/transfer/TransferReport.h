@@ -11,7 +11,8 @@ public:
 
     // A text for the status bar's message pane.
     virtual void ShowStatus(const std::string& text) = 0;
-    // How much of the stream has gone; called at least every 100 ms while it goes.
+    // How much of the stream has gone; called at least every 100 ms while it
+    // goes, each time followed by Pump.
     virtual void ShowProgress(std::size_t sentBytes, std::size_t totalBytes) = 0;
     virtual void EndProgress() = 0;
     // An error the user must acknowledge: `message` is the main text, `detail`

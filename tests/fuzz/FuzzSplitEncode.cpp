@@ -86,7 +86,7 @@ void CheckStream(const std::vector<Point>& picture)
         ++matched;
     for (std::size_t k = 0; k < stream.steps; ++k) {
         Check(stream.bytes[2 * k] <= 250 && stream.bytes[2 * k + 1] <= 250);
-        const Point next{at.x + stream.bytes[2 * k] - kMaxStep, at.y + stream.bytes[2 * k + 1] - kMaxStep};
+        const Point next{at.x + stream.bytes[2 * k] - kStepOffset, at.y + stream.bytes[2 * k + 1] - kStepOffset};
         Check(next != at);
         at = next;
         while (matched < picture.size() && picture[matched] == at)
