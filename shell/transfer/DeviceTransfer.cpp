@@ -64,6 +64,10 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     // The reader stores into the first byte while this thread polls it.
     std::array<std::atomic<std::uint8_t>, 2> reply{};
 
+    if (cancelled) {
+        report.ShowStatus(kCancelledText);
+        return Outcome::Cancelled;
+    }
     std::optional<SerialPort> port;
     try {
         port.emplace(device);
@@ -79,11 +83,22 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         report.ShowError(message, detail);
     };
 
+    // Nothing still to go may reach the device after a cancel.
+    const auto cancel = [&] {
+        port->Discard();
+        port->Close();
+        report.EndProgress();
+        report.ShowStatus(kCancelledText);
+        return Outcome::Cancelled;
+    };
+
     report.ShowStatus(kAttemptText);
     port->Write(&kHandshakeValue, 1);
     port->Read(reply.data(), 1);
     const Clock::time_point start = Clock::now();
     while (reply[0].load() == 0) {
+        if (cancelled)
+            return cancel();
         port->Write(&kHandshakeValue, 1);
         report.Pump();
         if (Clock::now() - start > limits.handshake) {
@@ -113,6 +128,9 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::Refused;
     }
 
+    if (cancelled)
+        return cancel();
+
     // The step bytes are counted, never found by a zero byte: a part of -125 is 0.
     const std::size_t total = stream.StepBytes();
     const std::uint64_t before = port->BytesSent();
@@ -121,6 +139,8 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     std::uint64_t lastSent = 0;
     Clock::time_point lastMove = Clock::now();
     while (!stalled && !port->WaitSent(limits.progressInterval)) {
+        if (cancelled)
+            return cancel();
         if (port->WorkerError())
             break;
         const std::uint64_t sent = std::min<std::uint64_t>(port->BytesSent() - before, total);

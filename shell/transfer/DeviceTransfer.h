@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -14,7 +15,7 @@ class TransferReport;
 // close the port, telling the user each step.
 class DeviceTransfer {
 public:
-    enum class Outcome { PortError, TimedOut, Empty, Refused, Sent, Failed };
+    enum class Outcome { PortError, TimedOut, Empty, Refused, Sent, Failed, Cancelled };
 
     struct Limits {
         // The device must answer within more than this.
@@ -33,12 +34,19 @@ public:
     static constexpr const char* kSentText = "Sending Completed";
     static constexpr const char* kAttemptText = "Attempting Handshake";
     static constexpr const char* kStalledText = "The device stopped taking data: the picture was not sent in full.";
+    static constexpr const char* kCancelledText = "Transfer cancelled";
 
     DeviceTransfer(std::string portDevice, TransferReport& sink, Limits bounds);
     DeviceTransfer(std::string portDevice, TransferReport& sink) : DeviceTransfer(std::move(portDevice), sink, Limits{}) {}
 
     // `encode` is asked for the stream once the device has answered.
     Outcome Run(const std::function<DeviceStream()>& encode);
+
+    // Safe from any thread: a Run under way ends as soon as it sees this, its
+    // output discarded and the port closed as on any teardown, with the status
+    // kCancelledText and Outcome::Cancelled; a Run not yet begun opens nothing.
+    void Cancel() { cancelled = true; }
+    bool CancelRequested() const { return cancelled; }
 
     // The detail line of a port error box: the device, and the system's reason
     // with a hint where the user can do something about it.
@@ -48,4 +56,5 @@ private:
     std::string device;
     TransferReport& report;
     Limits limits;
+    std::atomic<bool> cancelled{false};
 };

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "DeviceProtocol.h"
@@ -32,6 +35,14 @@ DeviceSimulator::Options Fast(Mode mode)
     return options;
 }
 
+// The bytes after the last handshake byte that followed the answer.
+std::vector<std::uint8_t> StepBytesOf(const DeviceSimulator& device)
+{
+    std::vector<std::uint8_t> after = device.AfterAnswer();
+    const auto first = std::find_if(after.begin(), after.end(), [](std::uint8_t b) { return b != kHandshakeValue; });
+    return {first, after.end()};
+}
+
 class TransferTest : public testing::Test {
 protected:
     void Draw(std::initializer_list<Point> picture)
@@ -46,13 +57,7 @@ protected:
         return transfer.Run([this] { return doc.EncodeForDevice(); });
     }
 
-    // The bytes after the last handshake byte that followed the answer.
-    static std::vector<std::uint8_t> StepBytes(const DeviceSimulator& device)
-    {
-        std::vector<std::uint8_t> after = device.AfterAnswer();
-        const auto first = std::find_if(after.begin(), after.end(), [](std::uint8_t b) { return b != kHandshakeValue; });
-        return {first, after.end()};
-    }
+    static std::vector<std::uint8_t> StepBytes(const DeviceSimulator& device) { return StepBytesOf(device); }
 
     void SetUp() override { doc.OnNewDocument(); }
 
@@ -249,6 +254,106 @@ TEST_F(TransferTest, DeviceUnpluggedAfterAnsweringIsAnErrorNeverCompleted)
     EXPECT_TRUE(message == "WriteFile failed" || message == "ReadFile failed") << message;
     EXPECT_EQ(report.statuses.back(), message);
     EXPECT_NE(report.errors[0].detail.find("Input/output error"), std::string::npos) << report.errors[0].detail;
+}
+
+}  // namespace
+
+namespace {
+
+// Cancels from a thread of its own once the transfer has told what `due` waits for.
+class CancellingReport : public RecordingReport {
+public:
+    std::function<bool(const CancellingReport&)> due;
+    std::atomic<bool> dueNow{false};
+
+    void ShowStatus(const std::string& text) override
+    {
+        RecordingReport::ShowStatus(text);
+        Check();
+    }
+    void ShowProgress(std::size_t sent, std::size_t total) override
+    {
+        RecordingReport::ShowProgress(sent, total);
+        Check();
+    }
+
+private:
+    void Check()
+    {
+        if (due && due(*this))
+            dueNow = true;
+    }
+};
+
+struct CancelCase {
+    const char* name;
+    Mode mode;
+    std::function<bool(const CancellingReport&)> due;
+};
+
+class CancelledTransfer : public testing::TestWithParam<CancelCase> {};
+
+// A handshake that would otherwise wait a minute, and a paced stream that
+// would take a minute: either way a cancel ends it, reports no success and
+// leaves the port free, and the device got no more than a prefix of the steps.
+TEST_P(CancelledTransfer, EndsWithItsOwnTextAndSendsOnlyAPrefix)
+{
+    const CancelCase& c = GetParam();
+    DeviceSimulator::Options options = Fast(c.mode);
+    options.pace = 1042us;
+    DeviceSimulator device(options);
+    device.Start();
+    COrvindelDoc doc;
+    doc.OnNewDocument();
+    // Far points from a file: more step bytes than a pseudo-terminal holds at once.
+    for (int i = 0; i < 40; ++i)
+        doc.points->Push({(i % 2) * 100000, 0});
+    const DeviceStream stream = doc.EncodeForDevice();
+    CancellingReport report;
+    report.due = c.due;
+    DeviceTransfer::Limits limits;
+    limits.handshake = 60s;
+    DeviceTransfer transfer(device.SlavePath(), report, limits);
+
+    std::atomic<bool> over{false};
+    std::thread canceller([&] {
+        while (!report.dueNow && !over)
+            std::this_thread::sleep_for(1ms);
+        transfer.Cancel();
+    });
+    const Outcome outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
+    over = true;
+    canceller.join();
+
+    EXPECT_EQ(outcome, Outcome::Cancelled);
+    ASSERT_FALSE(report.statuses.empty());
+    EXPECT_EQ(report.statuses.front(), "Attempting Handshake");
+    EXPECT_EQ(report.statuses.back(), "Transfer cancelled");
+    EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_NO_THROW(SerialPort{device.SlavePath()}) << "port left open";
+    device.Stop();
+    const std::vector<std::uint8_t> got = StepBytesOf(device);
+    EXPECT_LT(got.size(), stream.StepBytes());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), stream.bytes.begin())) << "not a prefix of the stream";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CancelledTransfer,
+    testing::Values(CancelCase{"DuringTheHandshake", Mode::Silent,
+                               [](const CancellingReport& r) { return !r.statuses.empty(); }},
+                    CancelCase{"DuringTheStream", Mode::Normal,
+                               [](const CancellingReport& r) { return r.lastSent > 0; }}),
+    [](const testing::TestParamInfo<CancelCase>& p) { return std::string(p.param.name); });
+
+TEST(CancelledTransfer, BeforeItBeginsOpensNothing)
+{
+    RecordingReport report;
+    DeviceTransfer transfer("/dev/orvindel-no-such-device", report);
+    transfer.Cancel();
+    EXPECT_EQ(transfer.Run([] { return DeviceStream{}; }), Outcome::Cancelled);
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_EQ(report.statuses, std::vector<std::string>{"Transfer cancelled"});
 }
 
 }  // namespace
