@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// Each step part travels as the part plus this offset, in one byte: parts of
-// -125 to +125 are the bytes 0 to 250.
-inline constexpr int kStepOffset = 125;
+#include "DeviceProtocol.h"
 
 // The picture as the device takes it: two bytes per step (horizontal first,
 // each part plus 125), closed by two zero bytes. A part of -125 is also the

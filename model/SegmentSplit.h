@@ -3,10 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "DeviceProtocol.h"
 #include "Point.h"
-
-// The longest step, per axis, that a click appends and the device takes in one byte.
-inline constexpr std::int32_t kMaxStep = 125;
 
 // The points that lead from `from` to `to` in steps of at most kMaxStep per axis,
 // in the order in which they are appended; empty when the two are equal, and

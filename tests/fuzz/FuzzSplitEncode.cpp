@@ -8,6 +8,7 @@
 
 #include "OrvindelDoc.h"
 #include "SegmentSplit.h"
+#include "orv_protocol.h"
 
 namespace {
 
@@ -79,19 +80,29 @@ void CheckStream(const std::vector<Point>& picture)
     Check(static_cast<std::int64_t>(stream.steps) == steps);
     Check(stream.bytes[stream.bytes.size() - 2] == 0 && stream.bytes.back() == 0);
 
-    // Decode as the device does and find the picture's points along the way, in order.
+    // Decode with the device's own firmware and find the picture's points along the way, in order.
     std::size_t matched = picture.empty() ? 0 : 1;
     Point at = picture.empty() ? Point{} : picture.front();
     while (matched < picture.size() && picture[matched] == at)
         ++matched;
-    for (std::size_t k = 0; k < stream.steps; ++k) {
-        Check(stream.bytes[2 * k] <= 250 && stream.bytes[2 * k + 1] <= 250);
-        const Point next{at.x + stream.bytes[2 * k] - kStepOffset, at.y + stream.bytes[2 * k + 1] - kStepOffset};
+    orv_protocol device{};
+    orv_protocol_init(&device);
+    orv_step step{};
+    Check(orv_protocol_feed(&device, kHandshakeValue, 0, &step) == ORV_ANSWER);
+    std::size_t decoded = 0;
+    for (std::size_t i = 0; i < stream.StepBytes(); ++i) {
+        const orv_event event = orv_protocol_feed(&device, stream.bytes[i], 0, &step);
+        Check(event == (i % 2 == 1 ? ORV_STEP : ORV_NOTHING));
+        if (event != ORV_STEP)
+            continue;
+        ++decoded;
+        const Point next{at.x + step.dx, at.y + step.dy};
         Check(next != at);
         at = next;
         while (matched < picture.size() && picture[matched] == at)
             ++matched;
     }
+    Check(decoded == stream.steps);
     Check(matched == picture.size());
     if (!picture.empty())
         Check(at == picture.back());

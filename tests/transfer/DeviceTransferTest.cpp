@@ -35,12 +35,15 @@ DeviceSimulator::Options Fast(Mode mode)
     return options;
 }
 
-// The bytes after the last handshake byte that followed the answer.
+// The steps that the device's firmware took, as the bytes that carried them.
 std::vector<std::uint8_t> StepBytesOf(const DeviceSimulator& device)
 {
-    std::vector<std::uint8_t> after = device.AfterAnswer();
-    const auto first = std::find_if(after.begin(), after.end(), [](std::uint8_t b) { return b != kHandshakeValue; });
-    return {first, after.end()};
+    std::vector<std::uint8_t> bytes;
+    for (const DeviceSimulator::Step step : device.Steps()) {
+        bytes.push_back(static_cast<std::uint8_t>(step.dx + kStepOffset));
+        bytes.push_back(static_cast<std::uint8_t>(step.dy + kStepOffset));
+    }
+    return bytes;
 }
 
 class TransferTest : public testing::Test {

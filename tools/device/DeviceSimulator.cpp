@@ -20,9 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Step parts run from -125 to +125; anything above is not a step byte.
-constexpr int kLastStepByte = 2 * kStepOffset;
-
 // A side that has been closed keeps reporting it; look again this often.
 constexpr auto kClosedLineRetry = 20ms;
 // How the program's input queue is watched before an unplug: without a
@@ -54,6 +51,7 @@ std::int32_t Moved(std::int32_t from, int by)
 
 DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen)
 {
+    orv_protocol_init(&protocol);
     current.points.push_back(options.start);
     try {
         master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -214,6 +212,10 @@ void DeviceSimulator::NoteHangUp(short events)
 void DeviceSimulator::Take(std::uint8_t byte, LinePace& pace)
 {
     lastByte = Clock::now();
+    // A device that never answers never takes a step either.
+    const bool decodes = options.mode != Mode::Silent && options.mode != Mode::Zeros;
+    orv_step step{};
+    const orv_event event = decodes ? orv_protocol_feed(&protocol, byte, 0, &step) : ORV_NOTHING;
     {
         const std::lock_guard guard(mutex);
         if (!inTransfer) {
@@ -224,7 +226,9 @@ void DeviceSimulator::Take(std::uint8_t byte, LinePace& pace)
         if (byte == kHandshakeValue)
             ++current.handshakeBytes;
         if (state == Firmware::Stepping)
-            Follow(byte);
+            current.afterAnswer.push_back(byte);
+        if (event == ORV_STEP)
+            Follow(step);
     }
 
     if (state == Firmware::Stepping) {
@@ -238,22 +242,13 @@ void DeviceSimulator::Take(std::uint8_t byte, LinePace& pace)
         Send(0);
         return;
     }
-    if (options.mode != Mode::Silent && byte == kHandshakeValue)
+    if (event == ORV_ANSWER)
         Answer(pace);
 }
 
-void DeviceSimulator::Follow(std::uint8_t byte)
+void DeviceSimulator::Follow(orv_step step)
 {
-    current.afterAnswer.push_back(byte);
-    if (byte > kLastStepByte)
-        return;  // a handshake byte that was on its way when the device answered
-    if (!firstOfPair) {
-        firstOfPair = byte;
-        return;
-    }
-    const Step step{*firstOfPair - kStepOffset, byte - kStepOffset};
-    firstOfPair.reset();
-    current.steps.push_back(step);
+    current.steps.push_back({step.dx, step.dy});
     const Point from = current.points.back();
     current.points.push_back({Moved(from.x, step.dx), Moved(from.y, step.dy)});
 }
@@ -338,7 +333,7 @@ void DeviceSimulator::WaitUntilAnswerRead() const
 
 void DeviceSimulator::FinishTransfer()
 {
-    firstOfPair.reset();
+    orv_protocol_init(&protocol);
     if (state == Firmware::Stepping)
         state = Firmware::Waiting;
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Point.h"
+#include "orv_protocol.h"
 
 class LinePace;
 
@@ -114,7 +115,7 @@ private:
     void Run();
     std::optional<short> Wait(short events, std::optional<Clock::time_point> deadline) const;
     void Take(std::uint8_t byte, LinePace& pace);
-    void Follow(std::uint8_t byte);
+    void Follow(orv_step step);
     void Answer(LinePace& pace);
     void Send(std::uint8_t byte) const;
     void Hold() const;
@@ -139,7 +140,8 @@ private:
 
     // Touched by the firmware thread only.
     Firmware state = Firmware::Waiting;
-    std::optional<std::uint8_t> firstOfPair;
+    // The firmware's own decoder of the stream.
+    orv_protocol protocol{};
     Clock::time_point lastByte;
 
     mutable std::mutex mutex;
