@@ -5,6 +5,8 @@ orvindel_deps() {
   pkgs="g++ cmake pkg-config qt6-base-dev libx11-dev"
   if [ "$1" = test ]; then
     pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3"
+    # The Windows build and its run under wine.
+    pkgs="$pkgs g++-mingw-w64-x86-64 wine64 googletest"
   fi
   missing=""
   for p in $pkgs; do

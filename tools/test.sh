@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: a plain build, then AddressSanitizer with UndefinedBehaviorSanitizer,
-# then ThreadSanitizer over the threaded serial and transfer code, then the fuzz targets.
+# then ThreadSanitizer over the threaded serial and transfer code, then the fuzz targets, then the
+# Windows build under wine.
 set -e
 cd "$(dirname "$0")/.."
 . tools/deps.sh
@@ -25,4 +26,8 @@ for preset in default asan tsan fuzz; do
     ctest --preset "$preset" -j "$jobs"
   fi
 done
+echo "== windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+tools/wine/run-tests.sh build/windows -j "$jobs"
 echo "All tests passed."

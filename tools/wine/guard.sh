@@ -1,0 +1,67 @@
+# The checks that keep wine runs off the machine's serial ports; sourced by
+# run-tests.sh and wine-exe.sh. Wine gives COM ports to /dev/ttyS* of its own
+# accord, and /dev/ttyS0 is the kernel console here.
+
+# The tty devices that could be real serial ports.
+wine_real_ports() {
+  for dev in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
+    [ -e "$dev" ] && echo "$dev"
+  done
+  return 0
+}
+
+# wine64 or wineserver, on PATH or where Debian's wine64 keeps them.
+wine_program() {
+  for candidate in "$1" "/usr/lib/wine/$1" "/usr/lib/wine/${1}64"; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+      command -v "$candidate"
+      return 0
+    fi
+  done
+  echo "wine: $1 not found (install wine64)" >&2
+  return 1
+}
+
+# Whether every real port of the machine is /dev/null here, as the private
+# mount namespace of run-tests.sh makes them.
+wine_ports_masked() {
+  null=$(stat -L -c '%t:%T' /dev/null)
+  for dev in $(wine_real_ports); do
+    [ "$(stat -L -c '%F %t:%T' "$dev")" = "character special file $null" ] || return 1
+  done
+  return 0
+}
+
+# Whether COM1..COM9 of the prefix lead to the run's own ports and no other
+# COM port exists. Prints what is wrong.
+wine_ports_mapped() {
+  ok=0
+  for n in 1 2 3 4 5 6 7 8 9; do
+    target=$(readlink "$WINEPREFIX/dosdevices/com$n" 2>/dev/null || true)
+    if [ "$target" != "$ORVINDEL_WINE_PORTS/COM$n" ]; then
+      echo "wine: COM$n leads to '${target:-nothing}', not to $ORVINDEL_WINE_PORTS/COM$n" >&2
+      ok=1
+    fi
+  done
+  for link in "$WINEPREFIX"/dosdevices/com*; do
+    [ -L "$link" ] || continue
+    case $(readlink "$link") in
+      "$ORVINDEL_WINE_PORTS"/*) ;;
+      *) echo "wine: $link leads to $(readlink "$link")" >&2; ok=1 ;;
+    esac
+  done
+  return $ok
+}
+
+# Everything a wine run needs before it may start.
+wine_guard_check() {
+  if [ -z "${WINEPREFIX:-}" ] || [ -z "${ORVINDEL_WINE_PORTS:-}" ] || [ -z "${ORVINDEL_WINE_GUARD:-}" ]; then
+    echo "wine: refusing to run outside tools/wine/run-tests.sh (no guarded WINEPREFIX)" >&2
+    return 1
+  fi
+  if [ "${ORVINDEL_WINE_GUARD:-}" = namespace ] && ! wine_ports_masked; then
+    echo "wine: refusing to run: a real serial port is not masked by /dev/null here" >&2
+    return 1
+  fi
+  wine_ports_mapped
+}
