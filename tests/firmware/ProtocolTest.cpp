@@ -55,6 +55,8 @@ struct ProtocolCase {
     const char* name;
     std::vector<Input> inputs;
     std::string expected;
+
+    friend void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Protocol : public testing::TestWithParam<ProtocolCase> {};
