@@ -7,6 +7,8 @@ orvindel_deps() {
     pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3"
     # The Windows build and its run under wine.
     pkgs="$pkgs g++-mingw-w64-x86-64 wine64 googletest"
+    # The device's firmware.
+    pkgs="$pkgs gcc-avr avr-libc binutils-avr"
   fi
   missing=""
   for p in $pkgs; do
