@@ -33,6 +33,9 @@ public:
 
     // Points of the last load that did not fit the list.
     std::int64_t DroppedOnLoad() const { return droppedOnLoad; }
+    // Records of the file that its loader left unread, because the list could
+    // not have taken them.
+    void CountDroppedOnLoad(std::int64_t records) { droppedOnLoad += records; }
 
     std::unique_ptr<Points> points;
 

@@ -9,27 +9,12 @@
 #include "Archive.h"
 #include "ArchiveException.h"
 #include "OrvindelDoc.h"
+#include "PictureLoader.h"
 
 FileResult LoadPicture(COrvindelDoc& document, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {file.errorString()};
-
-    std::istringstream input(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    Archive archive(input);
-    try {
-        document.Serialize(archive);
-    } catch (const ArchiveException& e) {
-        QString reason = QString::fromUtf8(e.what());
-        if (e.cause == ArchiveException::Cause::EndOfFile)
-            reason += QStringLiteral(" Its length, %1 bytes, is not a multiple of 8.").arg(bytes.size());
-        return {reason};
-    }
-    return {};
+    const PictureLoad load = LoadPictureFile(document, QFile::encodeName(path).toStdString());
+    return {QString::fromStdString(load.reason)};
 }
 
 FileResult SavePicture(COrvindelDoc& document, const QString& path)

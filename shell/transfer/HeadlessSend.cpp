@@ -1,14 +1,10 @@
 #include "HeadlessSend.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <ostream>
 
-#include "Archive.h"
-#include "ArchiveException.h"
 #include "DeviceTransfer.h"
 #include "OrvindelDoc.h"
+#include "PictureLoader.h"
 #include "TransferReport.h"
 
 namespace {
@@ -40,16 +36,9 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
 {
     COrvindelDoc doc;
     doc.OnNewDocument();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << "orvindel: cannot open " << file << ": " << std::strerror(errno) << std::endl;
-        return 1;
-    }
-    try {
-        Archive ar(in);
-        doc.Serialize(ar);
-    } catch (const ArchiveException& e) {
-        err << "orvindel: cannot read " << file << ": " << e.what() << std::endl;
+    // Before the port is opened: a bad file never costs the device a handshake.
+    if (const PictureLoad load = LoadPictureFile(doc, file); !load.Ok()) {
+        err << "orvindel: cannot open " << file << ": " << load.reason << std::endl;
         return 1;
     }
     if (doc.DroppedOnLoad() > 0) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "DocumentFiles.h"
 #include "OrvindelDoc.h"
@@ -167,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFile,
         BadFileCase{"TwelveBytes", "\x01\0\0\0\x02\0\0\0\x03\0\0\0", 12, "12 bytes, is not a multiple of 8"},
         BadFileCase{"OneByte", "\x01", 1, "1 bytes, is not a multiple of 8"}),
     [](const testing::TestParamInfo<BadFileCase>& c) { return std::string(c.param.name); });
+
+// /dev/null used to open as an empty picture titled "null", /dev/zero to fill
+// the memory, and a FIFO to block the window for good.
+TEST_F(DocumentFilesTest, OnlyARegularFileOpens)
+{
+    const QString fifo = Path("fifo.orv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {{"/dev/null", "It is a device"}, {"/dev/zero", "It is a device"}, {fifo, "It is a pipe"}};
+    for (const auto& c : cases) {
+        prompts.errors.clear();
+        EXPECT_EQ(files.OpenDocument(c.path), OpenResult::Failed) << c.path.toStdString();
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_TRUE(prompts.errors[0].detail.startsWith(c.reason)) << prompts.errors[0].detail.toStdString();
+        EXPECT_EQ(files.Title(), "Untitled");
+    }
+}
 
 TEST_F(DocumentFilesTest, OpenThatDropsPointsSaysHowMany)
 {

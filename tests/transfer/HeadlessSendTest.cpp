@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -88,6 +89,27 @@ TEST_F(HeadlessSend, UnreadableFilesSendNothing)
     EXPECT_EQ(Run(Picture("cut.orv", {{1, 2}}, "abc"), "/dev/null-never-opened"), 1);
     EXPECT_NE(err.str().find("cut.orv"), std::string::npos);
     EXPECT_EQ(out.str(), "");
+}
+
+// A directory used to cost the device a handshake and then read "File is
+// Empty!"; /dev/zero was read without end and a FIFO blocked in open.
+TEST_F(HeadlessSend, FileThatIsNotAPictureIsRefusedBeforeTheDeviceHearsOfIt)
+{
+    DeviceSimulator::Options options;
+    options.pace = 0us;
+    DeviceSimulator device(options);
+    device.Start();
+    const std::string fifo = folder + "/fifo.orv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {folder, std::string("/dev/zero"), fifo}) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run(file, device.SlavePath()), 1) << file;
+        EXPECT_EQ(err.str().rfind("orvindel: cannot open " + file + ": It is a ", 0), 0u) << err.str();
+        EXPECT_EQ(out.str(), "") << file;
+    }
+    EXPECT_EQ(device.HandshakeBytes(), 0u);
+    EXPECT_FALSE(device.TransferInProgress());
 }
 
 }  // namespace
