@@ -3,10 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace {
-
-// The number n of a "COMn" name, or 0 when the name is not one.
-int ComNumber(std::string_view name)
+int ComPortNumber(std::string_view name)
 {
     if (name.size() < 4 || name.size() > 6)
         return 0;
@@ -25,15 +22,10 @@ int ComNumber(std::string_view name)
     return number <= 256 ? number : 0;
 }
 
-}  // namespace
-
 std::string ResolvePortName(std::string_view name)
 {
-    const int number = ComNumber(name);
-    if (number == 0)
-        return std::string(name);
-    // Windows counts its ports from COM1, Linux its UARTs from ttyS0.
-    return "/dev/ttyS" + std::to_string(number - 1);
+    const int number = ComPortNumber(name);
+    return number == 0 ? std::string(name) : ComPortDevice(number);
 }
 
 std::string PortDeviceFromSetting(const char* setting)

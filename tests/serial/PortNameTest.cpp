@@ -8,6 +8,29 @@
 
 namespace {
 
+// The device that a COM name stands for on this system.
+constexpr const char* ComDevice([[maybe_unused]] const char* posix, [[maybe_unused]] const char* windows)
+{
+#ifdef _WIN32
+    return windows;
+#else
+    return posix;
+#endif
+}
+
+// Sets or (with null) unsets a variable of this process's environment.
+void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
 struct NameCase {
     const char* given;
     const char* device;
@@ -27,10 +50,11 @@ TEST_P(ResolvesPortName, ToTheDeviceMeant)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ResolvesPortName,
-    testing::Values(NameCase{"COM1", "/dev/ttyS0"},      // the system's fixed device
-                    NameCase{"com2", "/dev/ttyS1"},      // Windows names ignore case
-                    NameCase{"COM10", "/dev/ttyS9"},     // more than one digit
-                    NameCase{"COM256", "/dev/ttyS255"},
+    testing::Values(NameCase{"COM1", ComDevice("/dev/ttyS0", R"(\\.\COM1)")},  // the system's fixed device
+                    NameCase{"com2", ComDevice("/dev/ttyS1", R"(\\.\COM2)")},  // Windows names ignore case
+                    // More than one digit: Windows knows these only in the device namespace.
+                    NameCase{"COM10", ComDevice("/dev/ttyS9", R"(\\.\COM10)")},
+                    NameCase{"COM256", ComDevice("/dev/ttyS255", R"(\\.\COM256)")},
                     NameCase{"COM257", "COM257"},        // beyond what Windows numbers
                     NameCase{"COM0", "COM0"},            // Windows counts from 1
                     NameCase{"COM01", "COM01"},
@@ -39,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"COM-1", "COM-1"},
                     NameCase{"/dev/ttyUSB0", "/dev/ttyUSB0"},
                     NameCase{"/dev/COM1", "/dev/COM1"},  // a path, even one ending in a COM name
+                    NameCase{R"(\\.\COM3)", R"(\\.\COM3)"},  // already in the device namespace
                     NameCase{"ttyACM0", "ttyACM0"}));
 
 struct SettingCase {
@@ -59,9 +84,10 @@ TEST_P(PortSetting, NamesTheDeviceOrFallsBackToCom1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PortSetting,
-                         testing::Values(SettingCase{nullptr, "/dev/ttyS0"}, SettingCase{"", "/dev/ttyS0"},
+                         testing::Values(SettingCase{nullptr, ComDevice("/dev/ttyS0", R"(\\.\COM1)")},
+                                         SettingCase{"", ComDevice("/dev/ttyS0", R"(\\.\COM1)")},
                                          SettingCase{"/dev/ttyACM0", "/dev/ttyACM0"},
-                                         SettingCase{"COM3", "/dev/ttyS2"}));
+                                         SettingCase{"COM3", ComDevice("/dev/ttyS2", R"(\\.\COM3)")}));
 
 // Reads this process's environment, which the test restores.
 TEST(DefaultPortDevice, ComesFromOrvindelPort)
@@ -69,13 +95,12 @@ TEST(DefaultPortDevice, ComesFromOrvindelPort)
     const char* before = std::getenv("ORVINDEL_PORT");
     const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
 
-    ASSERT_EQ(setenv("ORVINDEL_PORT", "/dev/ttyUSB3", 1), 0);
+    SetEnvironment("ORVINDEL_PORT", "/dev/ttyUSB3");
     EXPECT_EQ(DefaultPortDevice(), "/dev/ttyUSB3");
-    ASSERT_EQ(unsetenv("ORVINDEL_PORT"), 0);
-    EXPECT_EQ(DefaultPortDevice(), "/dev/ttyS0");
+    SetEnvironment("ORVINDEL_PORT", nullptr);
+    EXPECT_EQ(DefaultPortDevice(), ComDevice("/dev/ttyS0", R"(\\.\COM1)"));
 
-    if (saved)
-        setenv("ORVINDEL_PORT", saved->c_str(), 1);
+    SetEnvironment("ORVINDEL_PORT", saved ? saved->c_str() : nullptr);
 }
 
 }  // namespace
