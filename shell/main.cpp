@@ -5,46 +5,11 @@
 #include <QTimer>
 
 #include "CommandLine.h"
-#include "HeadlessSend.h"
+#include "ConsoleCommands.h"
 #include "Icons.h"
 #include "Orvindel.h"
-#include "PortList.h"
-#include "PortName.h"
 
 namespace {
-
-int ListSerialPorts()
-{
-    const std::vector<PortInfo> ports = ListPorts();
-    if (ports.empty())
-        std::cout << "No serial devices found.\n";
-    for (const PortInfo& port : ports)
-        std::cout << port.device << "\t" << port.description << '\n';
-    return 0;
-}
-
-// Answers the options that end the program at once; -1 when it is to run.
-int Answer(const CommandLine& commandLine)
-{
-    switch (commandLine.action) {
-    case CommandLine::Action::ShowVersion:
-        std::cout << VersionText() << '\n';
-        return 0;
-    case CommandLine::Action::ShowHelp:
-        std::cout << UsageText();
-        return 0;
-    case CommandLine::Action::ListPorts:
-        return ListSerialPorts();
-    case CommandLine::Action::Program:
-        return RunHeadlessSend(commandLine.program, PortDeviceFor(commandLine.port), std::cout, std::cerr);
-    case CommandLine::Action::Error:
-        std::cerr << "orvindel: " << commandLine.error << "\nTry 'orvindel --help' for more information.\n";
-        return 2;
-    case CommandLine::Action::Run:
-        break;
-    }
-    return -1;
-}
 
 // Whether Qt could open a window here, so that it may be asked to take out its own options.
 bool DisplayPossible()
@@ -66,12 +31,12 @@ int main(int argc, char** argv)
     // could only abort, so the mistake is reported at once.
     if (const CommandLine early = ParseCommandLine(argc, argv);
         early.action != CommandLine::Action::Error || !DisplayPossible()) {
-        if (const int status = Answer(early); status >= 0)
+        if (const int status = AnswerWithoutWindow(early, std::cout, std::cerr); status != kNeedsWindow)
             return status;
     }
     QApplication application(argc, argv);
     const CommandLine commandLine = ParseCommandLine(argc, argv);
-    if (const int status = Answer(commandLine); status >= 0)
+    if (const int status = AnswerWithoutWindow(commandLine, std::cout, std::cerr); status != kNeedsWindow)
         return status;
 
     QApplication::setWindowIcon(ProgramIcon());

@@ -21,8 +21,13 @@ struct CommandLine {
 // first mistake, decides; "--" ends the options.
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 
-// The text of --help, one option a line.
-std::string UsageText();
+// The window program, and the console program that does what needs no window.
+enum class ProgramKind { Window, Console };
+inline constexpr const char* kWindowProgram = "orvindel";
+inline constexpr const char* kConsoleProgram = "orvindel-cli";
 
-// "orvindel" and the version.
+// The text of --help, one option a line.
+std::string UsageText(ProgramKind kind);
+
+// "orvindel" and the version, then the facts of the version block a line each.
 std::string VersionText();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "OrvindelVersion.h"
+#include "PortName.h"
 
 namespace {
 
@@ -93,12 +95,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     return line;
 }
 
-std::string UsageText()
+std::string UsageText(ProgramKind kind)
 {
-    std::string text =
-        "Usage: orvindel [OPTION]... [FILE]\n"
-        "Draw a picture by clicking, and program the drawing device with it.\n"
-        "FILE is a picture (.orv) to open at start-up.\n\n";
+    std::string text = kind == ProgramKind::Window
+        ? "Usage: orvindel [OPTION]... [FILE]\n"
+          "Draw a picture by clicking, and program the drawing device with it.\n"
+          "FILE is a picture (.orv) to open at start-up.\n\n"
+        : "Usage: orvindel-cli [OPTION]...\n"
+          "Program the drawing device with a picture, or list the serial devices.\n\n";
     for (const Option& option : kOptions) {
         std::string left = "  " + std::string(option.name);
         if (!option.value.empty())
@@ -106,13 +110,22 @@ std::string UsageText()
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + std::string(option.help) + "\n";
     }
-    text += "\nThe device is COM1 (/dev/ttyS0) unless --port or the environment variable\n"
-            "ORVINDEL_PORT names another; COMn names the n-th serial port.\n"
-            "Qt's own options, such as -platform offscreen, are taken too.\n";
+    text += "\nThe device is COM1 (" + ResolvePortName(kFixedPortName)
+        + ") unless --port or the environment variable\n"
+          "ORVINDEL_PORT names another; COMn names the n-th serial port.\n";
+    if (kind == ProgramKind::Window)
+        text += "Qt's own options, such as -platform offscreen, are taken too.\n";
     return text;
 }
 
 std::string VersionText()
 {
-    return std::string("orvindel ") + kOrvindelVersion;
+    std::string text = std::string("orvindel ") + kOrvindelVersion;
+    for (const VersionEntry& entry : kVersionBlock) {
+        if (*entry.value != '\0')
+            text += std::string("\n") + entry.name + ": " + entry.value;
+    }
+    char translation[64];
+    std::snprintf(translation, sizeof translation, "\nTranslation: 0x%04X, 0x%04X", kVersionLanguage, kVersionCodePage);
+    return text + translation;
 }

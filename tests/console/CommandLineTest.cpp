@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include "CommandLine.h"
 
 namespace {
@@ -80,69 +77,35 @@ TEST(ParseProgram, NamesThePictureAndAPortOnEitherSide)
 
 TEST(CommandLineTexts, HelpNamesEveryOption)
 {
-    const std::string help = UsageText();
-    for (const char* option : {"--port DEVICE", "--program FILE", "--list-ports", "--help", "--version", "[FILE]", "ORVINDEL_PORT"})
-        EXPECT_NE(help.find(option), std::string::npos) << option;
-}
-
-TEST(CommandLineTexts, VersionComesFromTheProject)
-{
-    EXPECT_EQ(VersionText(), "orvindel 1.0.0.1");
-}
-
-struct ProgramRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ProgramRun RunProgram(const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORVINDEL_EXECUTABLE), arguments);
-    ProgramRun run;
-    // Bounds a hang only; the program answers these at once.
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
+    for (const ProgramKind kind : {ProgramKind::Window, ProgramKind::Console}) {
+        const std::string help = UsageText(kind);
+        for (const char* option : {"--port DEVICE", "--program FILE", "--list-ports", "--help", "--version", "ORVINDEL_PORT"})
+            EXPECT_NE(help.find(option), std::string::npos) << option;
     }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
 }
 
-TEST(Program, PrintsItsVersion)
+TEST(CommandLineTexts, OnlyTheWindowProgramOpensAFileOrTakesQtOptions)
 {
-    const ProgramRun run = RunProgram({QStringLiteral("--version")});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "orvindel 1.0.0.1\n");
+    EXPECT_EQ(UsageText(ProgramKind::Window).rfind("Usage: orvindel [OPTION]... [FILE]\n", 0), 0u);
+    EXPECT_NE(UsageText(ProgramKind::Window).find("-platform"), std::string::npos);
+    EXPECT_EQ(UsageText(ProgramKind::Console).rfind("Usage: orvindel-cli [OPTION]...\n", 0), 0u);
+    EXPECT_EQ(UsageText(ProgramKind::Console).find("FILE is a picture"), std::string::npos);
+    EXPECT_EQ(UsageText(ProgramKind::Console).find("-platform"), std::string::npos);
 }
 
-TEST(Program, PrintsHelp)
+// The facts of the Windows version block, which every system's --version prints.
+TEST(CommandLineTexts, VersionGivesTheProjectVersionThenTheVersionBlock)
 {
-    const ProgramRun run = RunProgram({QStringLiteral("--help")});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.startsWith("Usage: orvindel [OPTION]... [FILE]")) << run.out.toStdString();
-}
-
-TEST(Program, RefusesAnUnknownOption)
-{
-    const ProgramRun run = RunProgram({QStringLiteral("--bogus")});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.contains("orvindel: unknown option '--bogus'")) << run.err.toStdString();
-    EXPECT_EQ(run.out, "");
-}
-
-TEST(Program, TakesQtOptionsBeforeItsOwn)
-{
-    const ProgramRun run = RunProgram({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "orvindel 1.0.0.1\n");
+    EXPECT_EQ(VersionText(),
+        "orvindel 1.0.0.1\n"
+        "FileDescription: Orvindel MFC Application\n"
+        "FileVersion: 1, 0, 0, 1\n"
+        "InternalName: Orvindel\n"
+        "LegalCopyright: Copyright (C) the Orvindel developers\n"
+        "OriginalFilename: Orvindel.EXE\n"
+        "ProductName: Orvindel Application\n"
+        "ProductVersion: 1, 0, 0, 1\n"
+        "Translation: 0x0409, 0x04B0");
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConsoleCommands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ConsoleRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ConsoleRun RunConsole(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "orvindel-cli");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    ConsoleRun run;
+    run.status = RunConsoleProgram(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+struct ConsoleCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    // The start of standard output and a part of standard error.
+    std::string out;
+    std::string err;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConsoleProgram : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleProgram, AnswersWithThisStatusAndText)
+{
+    const ConsoleCase& c = GetParam();
+    const ConsoleRun run = RunConsole(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    if (c.err.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleProgram,
+    testing::Values(
+        ConsoleCase{"Version", {"--version"}, 0, "orvindel 1.0.0.1\nFileDescription: ", ""},
+        ConsoleCase{"HelpOfTheConsoleProgram", {"--help"}, 0, "Usage: orvindel-cli [OPTION]...\n", ""},
+        ConsoleCase{"NothingToDoIsAMistake", {}, 2, "", "orvindel-cli: this program has no window"},
+        ConsoleCase{"AFileAloneIsAMistake", {"star.orv"}, 2, "", "send a picture with --program FILE"},
+        ConsoleCase{"UnknownOption", {"--bogus"}, 2, "", "orvindel-cli: unknown option '--bogus'\nTry 'orvindel-cli --help'"},
+        ConsoleCase{"MissingPicture", {"--program", "no-such-picture.orv"}, 1, "",
+            "orvindel: cannot open no-such-picture.orv"}),
+    [](const testing::TestParamInfo<ConsoleCase>& c) { return std::string(c.param.name); });
+
+TEST(ConsoleProgramPorts, ListingSucceedsWithOrWithoutPorts)
+{
+    const ConsoleRun run = RunConsole({"--list-ports"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.empty());
+    EXPECT_EQ(run.err, "");
+}
+
+// --port must reach the transfer: a port that is not there fails the send.
+TEST(ConsoleProgramPorts, SendsToThePortNamed)
+{
+    const fs::path folder = fs::temp_directory_path() / "orvindel-console-test";
+    fs::create_directories(folder);
+    const fs::path picture = folder / "two.orv";
+    std::ofstream(picture, std::ios::binary).write("\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0", 16);
+    const ConsoleRun run = RunConsole({"--program", picture.string(), "--port", (folder / "no-such-port").string()});
+    fs::remove_all(folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Could not get Port Handle\n", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("no-such-port"), std::string::npos) << run.err;
+}
+
+}  // namespace
