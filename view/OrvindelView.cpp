@@ -29,7 +29,10 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
     }
     // Split from the end that the list has now, with one point held as with
     // more, so that every step a click makes fits the device's one-byte step.
-    for (const Point next : SplitSegment(points.Current(), point)) {
+    // Only what the list can still take is worked out: a click far from the
+    // end costs no more than a near one.
+    const auto room = static_cast<std::size_t>(points.Capacity() - points.Count());
+    for (const Point next : SplitSegment(points.Current(), point, room)) {
         if (!Append(next))
             return;
     }

@@ -64,6 +64,10 @@ void CheckChain(Point from, Point to)
         at = next;
     }
     Check(at == to);
+    // A split cut short is the chain's start.
+    const std::size_t limit = chain.size() / 3 + 1;
+    const std::vector<Point> head = SplitSegment(from, to, limit);
+    Check(std::equal(head.begin(), head.end(), chain.begin(), chain.begin() + std::min(limit, chain.size())));
 }
 
 void CheckStream(const std::vector<Point>& picture)

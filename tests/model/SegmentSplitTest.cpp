@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -82,6 +85,112 @@ TEST(SplitChainProperties, FarEndsDoNotOverflow)
     ExpectSoundChain(low, next);
     ExpectSoundChain(next, low);
     ExpectSoundChain({INT32_MAX - 400, INT32_MAX}, {INT32_MAX, INT32_MAX - 1});
+}
+
+// The splitting rule level by level, as the click handler first did it: every
+// level's point is worked out, whatever the distance. The oracle for the
+// split that skips runs of equal steps and stops at a limit.
+std::vector<Point> ReferenceChain(Point from, Point to)
+{
+    const auto within = [](Point a, Point b) {
+        return std::llabs(std::int64_t{b.x} - a.x) <= kMaxStep && std::llabs(std::int64_t{b.y} - a.y) <= kMaxStep;
+    };
+    std::vector<Point> chain;
+    std::vector<Point> pending;
+    Point end = from;
+    Point target = to;
+    if (from == to)
+        return chain;
+    for (;;) {
+        if (within(end, target)) {
+            chain.push_back(target);
+            end = target;
+            if (pending.empty())
+                return chain;
+            target = pending.back();
+            pending.pop_back();
+            continue;
+        }
+        const std::int64_t dx = std::int64_t{target.x} - end.x;
+        const std::int64_t dy = std::int64_t{target.y} - end.y;
+        const bool majorIsX = std::llabs(dx) > std::llabs(dy);
+        const std::int64_t majorDelta = majorIsX ? dx : dy;
+        const bool forward = majorDelta > 0;
+        const Point start = forward ? end : target;
+        const std::int64_t major = forward ? majorDelta : -majorDelta;
+        const std::int64_t minor = (forward ? 1 : -1) * (majorIsX ? dy : dx);
+        const auto step = minor == 0 ? 0 : static_cast<std::int32_t>(static_cast<double>(minor) / static_cast<double>(major) * kMaxStep);
+        const Point middle = majorIsX ? Point{start.x + kMaxStep, start.y + step} : Point{start.x + step, start.y + kMaxStep};
+        if (forward) {
+            chain.push_back(middle);
+            end = middle;
+        } else {
+            pending.push_back(target);
+            target = middle;
+        }
+    }
+}
+
+void ExpectSameAsReference(Point from, Point to)
+{
+    const std::vector<Point> reference = ReferenceChain(from, to);
+    ASSERT_EQ(SplitSegment(from, to), reference) << from.x << "," << from.y << " to " << to.x << "," << to.y;
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, reference.size() / 2}) {
+        const std::vector<Point> head(reference.begin(), reference.begin() + std::min(limit, reference.size()));
+        ASSERT_EQ(SplitSegment(from, to, limit), head)
+            << from.x << "," << from.y << " to " << to.x << "," << to.y << " limit " << limit;
+    }
+}
+
+TEST(SplitLimit, GivesTheChainsFirstPointsForNearAndFarEnds)
+{
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> near(-3000, 3000);
+    for (int i = 0; i < 3000; ++i)
+        ExpectSameAsReference({near(random), near(random)}, {near(random), near(random)});
+
+    // Far ends whose minor step lies on or next to a whole number, where the
+    // steps change along the chain and double rounding decides.
+    std::uniform_int_distribution<int> major(126, 400000);
+    std::uniform_int_distribution<int> ratio(-125, 125);
+    std::uniform_int_distribution<int> nudge(-3, 3);
+    for (int i = 0; i < 200; ++i) {
+        const std::int64_t m = major(random);
+        const auto n = static_cast<std::int32_t>(m * ratio(random) / 125 + nudge(random));
+        const Point a{near(random), near(random)};
+        const Point b = i % 2 == 0 ? Point{a.x + static_cast<std::int32_t>(m), a.y + n}
+                                   : Point{a.x + n, a.y - static_cast<std::int32_t>(m)};
+        ExpectSameAsReference(a, b);
+        ExpectSameAsReference(b, a);
+    }
+    for (int d = -3; d <= 3; ++d) {
+        ExpectSameAsReference({0, 0}, {1000000 + d, -1000000});
+        ExpectSameAsReference({-1000000, 1000000 + d}, {0, 0});
+    }
+    ExpectSameAsReference({INT32_MIN, INT32_MIN}, {INT32_MIN + (1 << 24), INT32_MIN + (1 << 23) + 1});
+    ExpectSameAsReference({INT32_MAX, INT32_MAX - 5}, {INT32_MAX - (1 << 24), INT32_MAX - (1 << 24) + 3});
+}
+
+// A click across the whole coordinate range once built every one of its
+// 17 million points before the picture took the few that fitted.
+TEST(SplitLimit, FarEndsYieldOnlyWhatFits)
+{
+    const Point corners[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}};
+    for (const Point from : corners) {
+        for (const Point to : corners) {
+            const std::vector<Point> head = SplitSegment(from, to, 3);
+            ASSERT_EQ(head.size(), from == to ? 0u : 3u);
+            Point at = from;
+            for (const Point next : head) {
+                EXPECT_LE(std::llabs(std::int64_t{next.x} - at.x), kMaxStep);
+                EXPECT_LE(std::llabs(std::int64_t{next.y} - at.y), kMaxStep);
+                at = next;
+            }
+        }
+    }
+    // Back along a diagonal the remainder comes first, then full steps.
+    EXPECT_EQ(SplitSegment({INT32_MAX, INT32_MAX}, {0, 0}, 2),
+        (std::vector<Point>{{INT32_MAX - 22, INT32_MAX - 22}, {INT32_MAX - 147, INT32_MAX - 147}}));
 }
 
 struct CountCase {
