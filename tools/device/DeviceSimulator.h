@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeviceProtocol.h"
 #include "Point.h"
 #include "orv_protocol.h"
 
@@ -34,8 +35,8 @@ public:
         Mode mode = Mode::Normal;
         // Mode::Stall: the bytes it reads after its answer before it stops.
         std::size_t stallAfter = 0;
-        // One byte of a 9600 bit/s 8N1 line, 10 bits; zero takes bytes as fast as they come.
-        std::chrono::microseconds pace{1042};
+        // One byte of the device's line; zero takes bytes as fast as they come.
+        std::chrono::microseconds pace{(kFrameBits * 1'000'000 + kLineRate / 2) / kLineRate};
         // A transfer is over once the line has been quiet this long.
         std::chrono::milliseconds idle{1000};
         Point start;
