@@ -6,6 +6,9 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #endif
+#ifdef _WIN32
+#include "WindowsLockKeys.h"
+#endif
 
 struct LockKeys::X11Indicators {
 #ifdef ORVINDEL_HAVE_X11
@@ -64,6 +67,8 @@ std::optional<LockState> LockKeys::Read() const
     if (XkbGetIndicatorState(x11->display, XkbUseCoreKbd, &state) != Success)
         return std::nullopt;
     return LockState{IsOn(state, x11->caps), IsOn(state, x11->num), IsOn(state, x11->scroll)};
+#elif defined(_WIN32)
+    return ReadWindowsLockKeys();
 #else
     return std::nullopt;
 #endif

@@ -3,14 +3,10 @@
 #include <memory>
 #include <optional>
 
-struct LockState {
-    bool caps = false;
-    bool num = false;
-    bool scroll = false;
-};
+#include "LockState.h"
 
-// Reads the keyboard's Caps, Num and Scroll Lock from the window system. Only
-// X11 tells them; elsewhere there is nothing to read.
+// Reads the keyboard's Caps, Num and Scroll Lock from the window system: X11
+// or Windows; elsewhere there is nothing to read.
 class LockKeys {
 public:
     LockKeys();
