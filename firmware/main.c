@@ -29,9 +29,14 @@
 #error "ORV_MAX_PULSE_RATE must lie between 31 and 20000"
 #endif
 
-#define ORV_HOLD_STEPS ((uint32_t)ORV_MAX_PULSE_RATE * ORV_CTS_HOLD_MS / 1000 / ORV_MAX_STEP)
+#define ORV_HOLD_STEPS (ORV_MAX_PULSE_RATE * 1UL * ORV_CTS_HOLD_MS / 1000 / ORV_MAX_STEP)
+#define ORV_HOLD_BYTES (ORV_STEP_BYTES * (ORV_HOLD_STEPS > 0 ? ORV_HOLD_STEPS : 1))
 #define ORV_HIGH_MARK (ORV_RING_BYTES - ORV_CTS_HEADROOM)
-#define ORV_LOW_MARK (ORV_HIGH_MARK - ORV_STEP_BYTES * (ORV_HOLD_STEPS > 0 ? ORV_HOLD_STEPS : 1))
+#define ORV_LOW_MARK (ORV_HIGH_MARK - ORV_HOLD_BYTES)
+#if ORV_RING_BYTES % ORV_STEP_BYTES != 0 || ORV_RING_BYTES < ORV_CTS_HEADROOM + ORV_HOLD_BYTES + ORV_STEP_BYTES \
+    || ORV_RING_BYTES > 65534
+#error "ORV_RING_BYTES must be even, below 65535 and leave room for the CTS headroom and hold"
+#endif
 
 static uint8_t ring[ORV_RING_BYTES];
 static struct orv_device device;
