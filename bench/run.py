@@ -20,7 +20,20 @@ DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
-BYTE_SECONDS = 10 / 9600  # one byte of 8N1 at 9600 bit/s
+
+
+def protocol_constant(name):
+    """A number #defined in the protocol header, which the program and the firmware share."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model", "DeviceProtocol.h")
+    with open(header) as f:
+        for line in f:
+            words = line.split()
+            if len(words) >= 3 and words[:2] == ["#define", name]:
+                return int(words[2])
+    raise SystemExit(f"{name} not found in {header}")
+
+
+BYTE_SECONDS = protocol_constant("ORV_FRAME_BITS") / protocol_constant("ORV_LINE_RATE")  # one byte on the line
 
 failures = []
 

@@ -58,8 +58,8 @@ TEST_P(GoodOptions, GiveThisCommand)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodOptions,
     testing::Values(
-        GoodCase{"NoneGiveANormalDeviceAt9600", {}, With([](DeviceCommand& c) {
-                     c.device.pace = 1042us;
+        GoodCase{"NoneGiveANormalDeviceAtTheLineRate", {}, With([](DeviceCommand& c) {
+                     c.device.pace = kLineBytePace;
                      c.device.idle = 1000ms;
                  })},
         GoodCase{"StallWithItsCount", {"--mode", "stall", "--stall-after", "12"}, With([](DeviceCommand& c) {

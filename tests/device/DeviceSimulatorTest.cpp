@@ -200,7 +200,7 @@ TEST(DeviceTiming, AnswerDelayHoldsTheAnswerBack)
 TEST(DeviceTiming, ReadsAtThePaceOfTheLineAndKeepsWhatCameBeforeTheProgramClosed)
 {
     DeviceSimulator::Options options = Fast();
-    options.pace = 1042us;
+    options.pace = kLineBytePace;
     DeviceSimulator device(options);
     device.Start();
     ProgramSide line(device.SlavePath());

@@ -207,7 +207,7 @@ TEST_F(TransferTest, RightAnswerGetsEveryStepByteInOrderAndNoEndMarker)
 TEST_F(TransferTest, FullPictureAtTheLinePaceIsSentWholeWithProgress)
 {
     DeviceSimulator::Options options = Fast(Mode::Normal);
-    options.pace = 1042us;
+    options.pace = kLineBytePace;
     DeviceSimulator device(options);
     device.Start();
     for (int i = 0; i < 1000; ++i)
@@ -303,7 +303,7 @@ TEST_P(CancelledTransfer, EndsWithItsOwnTextAndSendsOnlyAPrefix)
 {
     const CancelCase& c = GetParam();
     DeviceSimulator::Options options = Fast(c.mode);
-    options.pace = 1042us;
+    options.pace = kLineBytePace;
     DeviceSimulator device(options);
     device.Start();
     COrvindelDoc doc;

@@ -158,17 +158,20 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
 
 std::string DeviceUsage()
 {
+    const std::string rate = std::to_string(kLineRate);
     return "Usage: orvindel-device [OPTION]...\n"
            "A drawing device on a pseudo-terminal, to try Orvindel without the hardware.\n"
            "It prints the device to pass to orvindel with --port or ORVINDEL_PORT, answers\n"
-           "the handshake, and follows the picture's steps at the pace of a 9600 bit/s line.\n"
+           "the handshake, and follows the picture's steps at the pace of a "
+        + rate + " bit/s line.\n"
            "\n"
            "  --link PATH         also make PATH a symbolic link to the pseudo-terminal\n"
            "  --out FILE          write what the device drew to FILE, as SVG, after each transfer\n"
            "  --start X,Y         where the pen starts (default 0,0)\n"
            "  --idle MS           a transfer is over once the line has been quiet this long\n"
            "                      (default 1000)\n"
-           "  --pace-us N         microseconds per byte read (default 1042: 9600 bit/s, 8N1;\n"
+           "  --pace-us N         microseconds per byte read (default "
+        + std::to_string(kLineBytePace.count()) + ": " + rate + " bit/s, 8N1;\n"
            "                      0 reads as fast as bytes come)\n"
            "  --mode MODE         how the device behaves (default normal):\n"
            "                        normal  answers the handshake, then takes the steps\n"

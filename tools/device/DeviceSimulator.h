@@ -11,11 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "DeviceProtocol.h"
 #include "Point.h"
+#include "DeviceProtocol.h"
 #include "orv_protocol.h"
 
 class LinePace;
+
+// One byte on the device's line, its frame at the line's rate, to the nearest microsecond.
+inline constexpr std::chrono::microseconds kLineBytePace{(kFrameBits * 1'000'000 + kLineRate / 2) / kLineRate};
 
 // The drawing device on a pseudo-terminal. The program opens SlavePath() as
 // its serial port; the firmware, on a thread of its own, answers the
@@ -35,8 +38,8 @@ public:
         Mode mode = Mode::Normal;
         // Mode::Stall: the bytes it reads after its answer before it stops.
         std::size_t stallAfter = 0;
-        // One byte of the device's line; zero takes bytes as fast as they come.
-        std::chrono::microseconds pace{(kFrameBits * 1'000'000 + kLineRate / 2) / kLineRate};
+        // A byte's time on the line; zero takes bytes as fast as they come.
+        std::chrono::microseconds pace{kLineBytePace};
         // A transfer is over once the line has been quiet this long.
         std::chrono::milliseconds idle{1000};
         Point start;
