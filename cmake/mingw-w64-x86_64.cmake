@@ -16,7 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The tests run under wine, and only through tools/wine/run-tests.sh, which
+# The tests run under wine, and only through tools/wine/guarded.sh, which
 # keeps every COM port away from the machine's real ones.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine/wine-exe.sh)
 # Listing a test program's cases runs it, so that waits for the guarded run too.

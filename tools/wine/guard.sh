@@ -1,5 +1,5 @@
 # The checks that keep wine runs off the machine's serial ports; sourced by
-# run-tests.sh and wine-exe.sh. Wine gives COM ports to /dev/ttyS* of its own
+# guarded.sh and wine-exe.sh. Wine gives COM ports to /dev/ttyS* of its own
 # accord, and /dev/ttyS0 is the kernel console here.
 
 # The tty devices that could be real serial ports.
@@ -23,7 +23,7 @@ wine_program() {
 }
 
 # Whether every real port of the machine is /dev/null here, as the private
-# mount namespace of run-tests.sh makes them.
+# mount namespace of guarded.sh makes them.
 wine_ports_masked() {
   null=$(stat -L -c '%t:%T' /dev/null)
   for dev in $(wine_real_ports); do
@@ -56,7 +56,7 @@ wine_ports_mapped() {
 # Everything a wine run needs before it may start.
 wine_guard_check() {
   if [ -z "${WINEPREFIX:-}" ] || [ -z "${ORVINDEL_WINE_PORTS:-}" ] || [ -z "${ORVINDEL_WINE_GUARD:-}" ]; then
-    echo "wine: refusing to run outside tools/wine/run-tests.sh (no guarded WINEPREFIX)" >&2
+    echo "wine: refusing to run outside tools/wine/guarded.sh (no guarded WINEPREFIX)" >&2
     return 1
   fi
   if [ "${ORVINDEL_WINE_GUARD:-}" = namespace ] && ! wine_ports_masked; then

@@ -1,99 +1,23 @@
 #!/bin/sh
 # Runs the tests of a Windows build under wine: tools/wine/run-tests.sh BUILD [CTEST_ARGUMENT]...
-#
-# No byte may reach a real serial port, so every run:
-#  - uses its own prefix in BUILD/wine, with winemenubuilder off (it would write into the home folder);
-#  - runs in a private mount namespace with /dev/null bound over every /dev/ttyS*, /dev/ttyUSB* and
-#    /dev/ttyACM*, and a TMPDIR of its own, where the wineserver keeps its socket, so that no server
-#    started outside serves the prefix;
-#  - maps COM1..COM9 in the registry (HKLM\Software\Wine\Ports) to links in BUILD/wine/ports, which lead
-#    to /dev/null until a test points one at a pseudo-terminal of its own, and checks that the mapping took,
-#    before any test runs;
-#  - starts the wineserver before ctest (each test would otherwise wait seconds for it) and ends it after.
-# Without a mount namespace (no root and no user namespaces) the tests labelled "com", which open a COM
-# port, are left out, and the run says so.
+# guarded.sh keeps every COM port away from the machine's real ones; where it cannot mask them, the
+# tests that open a COM port (label com) are left out.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/guard.sh"
 
+if [ "${1:-}" = --inside ]; then
+  shift
+  build=$1
+  shift
+  if [ "$ORVINDEL_WINE_GUARD" = namespace ]; then
+    exec ctest --test-dir "$build" "$@"
+  fi
+  exec ctest --test-dir "$build" -LE '^com$' "$@"
+fi
 if [ $# -lt 1 ] || [ ! -f "$1/CTestTestfile.cmake" ]; then
   echo "usage: $0 BUILD [CTEST_ARGUMENT]..." >&2
   exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
-
-export WINEPREFIX="$build/wine/prefix"
-export ORVINDEL_WINE_PORTS="$build/wine/ports"
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
-export WINEDEBUG=-all
-# Debian's wineserver keeps its socket under TMPDIR.
-export TMPDIR="$build/wine/tmp"
-mkdir -p "$TMPDIR"
-wine=$(wine_program wine64)
-server=$(wine_program wineserver)
-
-# Inside the namespace: mask the ports, map COM1..COM9, start the server, run ctest.
-if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
-  if [ "$ORVINDEL_WINE_GUARD" = namespace ]; then
-    for dev in $(wine_real_ports); do
-      mount --bind /dev/null "$dev"
-    done
-    wine_ports_masked
-  fi
-  # A folder only this run sees keeps servers started elsewhere away from the prefix.
-  if [ "$ORVINDEL_WINE_GUARD" = namespace ]; then
-    mount -t tmpfs -o mode=0700 wine-tmp "$TMPDIR"
-  fi
-
-  mkdir -p "$ORVINDEL_WINE_PORTS"
-  ports_reg="$build/wine/ports.reg"
-  printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n' >"$ports_reg"
-  for n in 1 2 3 4 5 6 7 8 9; do
-    ln -sfn /dev/null "$ORVINDEL_WINE_PORTS/COM$n"
-    printf '"COM%s"="%s/COM%s"\r\n' "$n" "$ORVINDEL_WINE_PORTS" "$n" >>"$ports_reg"
-  done
-
-  trap '"$server" -k 2>/dev/null || true' EXIT
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the wine prefix $WINEPREFIX"
-    "$wine" wineboot -i >/dev/null 2>&1
-  fi
-  "$wine" regedit /S "Z:$(printf '%s' "$ports_reg" | tr / '\\\\')" >/dev/null 2>&1
-  # The COM links are made when the server starts, from the registry.
-  "$server" -k 2>/dev/null || true
-  "$server" -w 2>/dev/null || true
-  "$server" -p
-  "$wine" wineboot >/dev/null 2>&1
-  # Ports wine found by itself get the numbers from COM10 on; no test may reach them.
-  for link in "$WINEPREFIX"/dosdevices/com*; do
-    case $(readlink "$link") in
-      "$ORVINDEL_WINE_PORTS"/*) ;;
-      *) rm -f "$link" ;;
-    esac
-  done
-  wine_ports_mapped
-  echo "COM1..COM9 lead to $ORVINDEL_WINE_PORTS; real serial ports: ${ORVINDEL_WINE_GUARD}"
-
-  status=0
-  if [ "$ORVINDEL_WINE_GUARD" = namespace ]; then
-    ctest --test-dir "$build" "$@" || status=$?
-  else
-    ctest --test-dir "$build" -LE '^com$' "$@" || status=$?
-  fi
-  exit $status
-fi
-
-# A server of an earlier run outside the namespace would serve the prefix from there.
-"$server" -k 2>/dev/null || true
-export ORVINDEL_WINE_INSIDE=1 ORVINDEL_WINE_GUARD=namespace
-if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
-  exec unshare -m "$0" "$build" "$@"
-elif unshare -rm true 2>/dev/null; then
-  exec unshare -rm "$0" "$build" "$@"
-else
-  echo "NOTE: no private mount namespace here (unshare -m needs root, unshare -rm user namespaces):" >&2
-  echo "      real serial ports cannot be masked, so the tests that open a COM port (label com) are left out." >&2
-  ORVINDEL_WINE_GUARD=unmasked
-  exec "$0" "$build" "$@"
-fi
+exec "$here/guarded.sh" "$build" "$here/run-tests.sh" --inside "$build" "$@"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one Windows program under wine; CMake and ctest call it for every .exe.
-# It runs nothing unless tools/wine/run-tests.sh set up the guarded run: on
+# It runs nothing unless tools/wine/guarded.sh set up the run: on
 # these machines a COM port wine picks by itself can be the kernel console.
 set -eu
 . "$(dirname "$0")/guard.sh"
