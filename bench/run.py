@@ -2,7 +2,8 @@
 """Measures what users feel, side by side in one run, and checks each figure against its goal.
 
 Prints one line per figure, "name: value (goal)", and exits nonzero when a figure misses its goal.
-Every figure is a ratio of two things measured in the same run, so a busy machine moves both alike.
+Every figure but the Windows test phase (a time on two pinned cores) is a ratio of two things measured in
+the same run, so a busy machine moves both alike.
 """
 import json
 import os
@@ -207,6 +208,42 @@ def model():
                 report(f"{prefix}/{b['run_name']}", f"{b['real_time']:.0f} {b['time_unit']}", "median; no goal")
 
 
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WINDOWS_BUILD = os.path.join(SOURCE, "build", "windows")
+
+
+def windows_test_phase():
+    """The Windows build and its tests under wine, from a clean build folder, on 2 cores."""
+    folder = os.path.join(SOURCE, "build", "bench-windows")
+    subprocess.run(["rm", "-rf", folder], check=True)
+    pin = ["taskset", "-c", "0,1"]
+    start = time.monotonic()
+    try:
+        for command in (["cmake", "--preset", "windows", "-B", folder],
+                        ["cmake", "--build", folder, "-j", "2"],
+                        [os.path.join(SOURCE, "tools", "wine", "run-tests.sh"), folder, "-j", "2"]):
+            subprocess.run(pin + command, cwd=SOURCE, check=True, stdout=subprocess.DEVNULL)
+        seconds = time.monotonic() - start
+    finally:
+        subprocess.run(["rm", "-rf", folder], check=True)
+    report("windows/test-phase-2-cores", f"{seconds:.1f} s", "configure, build and the tests under wine on "
+           "cores 0 and 1, from a clean build folder; goal: under 90 s", seconds < 90)
+
+
+def wine_send():
+    if not os.path.exists(os.path.join(WINDOWS_BUILD, "shell", "console", "orvindel-cli.exe")):
+        report("windows/wine-send-finish-rate", "not measured", "the Windows build has no orvindel-cli.exe", False)
+        return
+    proc = subprocess.run([os.path.join(SOURCE, "tools", "wine", "guarded.sh"), WINDOWS_BUILD, sys.executable,
+                           os.path.join(SOURCE, "bench", "wine_send.py"), os.path.abspath(BUILD), WINDOWS_BUILD],
+                          stdout=subprocess.PIPE, text=True)
+    for line in proc.stdout.splitlines():
+        if not line.startswith("wine: "):
+            print(line, flush=True)
+    if proc.returncode != 0:
+        failures.append("windows/wine-send-finish-rate")
+
+
 def main():
     print(f"cores: {os.cpu_count()}", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
@@ -214,6 +251,8 @@ def main():
         line_rate(tmp)
         cpu_share(tmp)
         startup(tmp)
+    wine_send()
+    windows_test_phase()
     if failures:
         print("missed: " + ", ".join(failures))
         return 1

@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 orvindel_deps test
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
+# The headless send of the Windows build, for its run under wine.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
 exec python3 bench/run.py build/release
