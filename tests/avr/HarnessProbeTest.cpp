@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ProgramSide.h"
+
+// The harness on its own, with a firmware made to exercise it (probe/Probe.c):
+// that firmware echoes what it gets, starts with '!', pulses the axes on
+// X/x/Y/y, moves the pen on P/p, holds CTS off for 300 ms on H, is deaf for
+// 10 ms on B, and on T reports the gaps between the last bytes it received.
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProbe = ORVINDEL_PROBE_DIR "/probe.elf";
+const std::string kSlowUartProbe = ORVINDEL_PROBE_DIR "/probe-4800.elf";
+constexpr const char* kListening = "orvindel-avr: listening on ";
+
+std::vector<std::string> Harness(std::vector<std::string> args)
+{
+    args.insert(args.begin(), ORVINDEL_AVR_PROGRAM);
+    return args;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::string Receive(ProgramSide& line, std::size_t count, std::chrono::milliseconds limit = 3000ms)
+{
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (got.size() < count && std::chrono::steady_clock::now() < end) {
+        if (const auto byte = line.Receive(20ms))
+            got.push_back(static_cast<char>(*byte));
+    }
+    return got;
+}
+
+unsigned Word(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
+}
+
+TEST(HarnessProbe, FeedsOneByteEachFrameOfA9600BitLine)
+{
+    ChildProcess harness(Harness({"--firmware", kProbe, "--stay"}));
+    const auto path = harness.LineStarting(kListening, 5000ms);
+    ASSERT_TRUE(path);
+    ProgramSide line(*path);
+    ASSERT_EQ(Receive(line, 1), "!") << "the firmware did not start when the line was opened";
+
+    // Sent in one write, so the harness alone sets their pace. At 2 MHz a
+    // 10-bit frame of 9600 bit/s is 2083.3 ticks of the probe's timer.
+    ASSERT_TRUE(line.Send(Bytes(std::string(30, 'a') + "T")));
+    const std::string echo = Receive(line, 35);
+    ASSERT_EQ(echo.size(), 35u);
+    EXPECT_EQ(echo.substr(0, 30), std::string(30, 'a'));
+    EXPECT_GE(Word(echo, 30), 2082u);
+    EXPECT_LE(Word(echo, 32), 2085u);
+    EXPECT_EQ(echo.back(), 'T');
+
+    harness.Signal(SIGTERM);
+    EXPECT_EQ(harness.Exit(5000ms), 0);
+    EXPECT_EQ(harness.RestOf(false),
+              "orvindel-avr: unfinished: 0 handshake bytes, 0 step pairs, 0 x pulses, 0 y pulses, pen at 0,0, longest "
+              "CTS hold 0 ms, 0 overruns\n");
+}
+
+TEST(HarnessProbe, CtsOffStopsBothTheFeedAndTheProgramsWrites)
+{
+    ChildProcess harness(Harness({"--firmware", kProbe, "--stay"}));
+    const auto path = harness.LineStarting(kListening, 5000ms);
+    ASSERT_TRUE(path);
+    ProgramSide line(*path);
+    ASSERT_EQ(Receive(line, 1), "!");
+
+    ASSERT_TRUE(line.Send(Bytes("Habc")));
+    // The probe counts the bytes that reach it during its hold, and sends the count first.
+    EXPECT_EQ(Receive(line, 1), std::string(1, '\0')) << "bytes were fed while CTS was off";
+    EXPECT_EQ(Receive(line, 4), "Habc");
+
+    ASSERT_TRUE(line.Send(Bytes("H")));
+    ASSERT_TRUE(WaitUntil([&] { return line.WriteError() == EAGAIN; }, 250ms)) << "the program could still write";
+    EXPECT_EQ(Receive(line, 2), std::string("\0H", 2));
+    EXPECT_TRUE(WaitUntil([&] { return line.WriteError() == 0; }, 1000ms)) << "writes stayed stopped";
+
+    harness.Signal(SIGTERM);
+    EXPECT_EQ(harness.Exit(5000ms), 0);
+    EXPECT_NE(harness.RestOf(false).find("longest CTS hold 300 ms, 0 overruns"), std::string::npos);
+}
+
+TEST(HarnessProbe, CountsPulsesWithTheirDirectionAndEndsThePictureWithThePen)
+{
+    ChildProcess harness(Harness({"--firmware", kProbe, "--start", "10,20", "--pictures", "1"}));
+    const auto path = harness.LineStarting(kListening, 5000ms);
+    ASSERT_TRUE(path);
+    ProgramSide line(*path);
+    ASSERT_EQ(Receive(line, 1), "!");
+    // B makes the firmware deaf for ten frames while the z's keep coming.
+    const std::string commands = "PXXXxYYyy" "Y" "B" + std::string(20, 'z') + "p";
+    ASSERT_TRUE(line.Send(Bytes(commands)));
+    // The pen's rise ends the picture and the run before 'p' comes back.
+    EXPECT_EQ(Receive(line, commands.size() - 1), commands.substr(0, commands.size() - 1));
+
+    const auto summary = harness.LineStarting("orvindel-avr: picture 1: ", 3000ms);
+    ASSERT_TRUE(summary);
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_match(*summary, figures,
+                                 std::regex("0 handshake bytes, 0 step pairs, 4 x pulses, 5 y pulses, pen at 12,21, "
+                                            "longest CTS hold 0 ms, ([0-9]+) overruns")))
+        << *summary;
+    EXPECT_GT(std::stoi(figures[1]), 0) << "ten frames without reading went unseen";
+    EXPECT_EQ(harness.Exit(5000ms), 0) << "--pictures 1 did not end it";
+}
+
+TEST(HarnessProbe, OpeningTheLineResetsTheBoardAndABootloaderSwallowsWhatComesFirst)
+{
+    ChildProcess harness(Harness({"--firmware", kProbe, "--stay", "--boot-delay", "300"}));
+    const auto path = harness.LineStarting(kListening, 5000ms);
+    ASSERT_TRUE(path);
+    for (int open = 0; open < 2; ++open) {
+        ProgramSide line(*path);
+        ASSERT_TRUE(line.Send(Bytes("X")));
+        EXPECT_EQ(Receive(line, 1), "!") << "open " << open << ": no reset, or the bootloader let a byte through";
+        ASSERT_TRUE(line.Send(Bytes("X")));
+        EXPECT_EQ(Receive(line, 1), "X");
+        EXPECT_EQ(Receive(line, 1, 100ms), "") << "open " << open;
+    }
+    harness.Signal(SIGTERM);
+    EXPECT_EQ(harness.Exit(5000ms), 0);
+    EXPECT_NE(harness.RestOf(false).find("2 x pulses, 0 y pulses, pen at 2,0"), std::string::npos)
+        << "the pen's position did not survive the reset";
+}
+
+TEST(HarnessProbe, SaysSoWhenTheFirmwaresUartCannotReadTheLine)
+{
+    ChildProcess harness(Harness({"--firmware", kSlowUartProbe, "--stay"}));
+    const auto path = harness.LineStarting(kListening, 5000ms);
+    ASSERT_TRUE(path);
+    ProgramSide line(*path);
+    ASSERT_EQ(Receive(line, 1), "!");
+    ASSERT_TRUE(line.Send(Bytes("a")));
+    Receive(line, 1);
+    harness.Signal(SIGTERM);
+    EXPECT_EQ(harness.Exit(5000ms), 0);
+    EXPECT_EQ(harness.RestOf(true),
+              "orvindel-avr: the firmware's UART runs at 4808 bit/s (UBRR 207), more than 2 % from the line's 9600: "
+              "a real line would garble every byte\n");
+}
+
+TEST(HarnessProbe, RefusesAnImageItCannotRead)
+{
+    ChildProcess harness(Harness({"--firmware", "/nonexistent/image.elf"}));
+    EXPECT_EQ(harness.Exit(5000ms), 1);
+    EXPECT_EQ(harness.RestOf(true),
+              "orvindel-avr: cannot read the firmware /nonexistent/image.elf: No such file or directory\n");
+}
+
+}  // namespace
