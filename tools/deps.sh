@@ -9,6 +9,8 @@ orvindel_deps() {
     pkgs="$pkgs g++-mingw-w64-x86-64 wine64 googletest"
     # The device's firmware.
     pkgs="$pkgs gcc-avr avr-libc binutils-avr"
+    # The AVR simulator that runs the device's firmware in the tests.
+    pkgs="$pkgs simavr libsimavr-dev libelf-dev"
   fi
   missing=""
   for p in $pkgs; do

@@ -12,14 +12,19 @@
 #endif
 #include <util/setbaud.h>
 
-/* The harness's ATmega328P pins: X STEP PD4, X DIR PD7, Y STEP PB4, Y DIR PB5,
-   PEN PB3, CTS PC3 (low = ready). */
-#define X_STEP PD4
-#define X_DIR PD7
-#define Y_STEP PB4
-#define Y_DIR PB5
-#define PEN PB3
-#define CTS PC3
+#include "PinMap.h"
+
+/* The ATmega328P's pins; the ports are written out below. */
+#if ORV_X_STEP_PORT != 'D' || ORV_X_DIR_PORT != 'D' || ORV_Y_STEP_PORT != 'B' || ORV_Y_DIR_PORT != 'B' \
+    || ORV_PEN_PORT != 'B' || ORV_CTS_PORT != 'C'
+#error "The pin map moved a signal to another port: follow it here"
+#endif
+#define X_STEP ORV_X_STEP_BIT
+#define X_DIR ORV_X_DIR_BIT
+#define Y_STEP ORV_Y_STEP_BIT
+#define Y_DIR ORV_Y_DIR_BIT
+#define PEN ORV_PEN_BIT
+#define CTS ORV_CTS_BIT
 
 static volatile uint8_t ring[64];
 static volatile uint8_t head;
