@@ -158,11 +158,12 @@ TEST(PictureReport, OneLineWithEveryFigure)
     report.yPulses = 377;
     report.x = 12;
     report.y = -40;
+    report.holds = 2;
     report.longestHoldMs = 41.6;
     report.overruns = 0;
     EXPECT_EQ(ReportLine("picture 1", report),
               "orvindel-avr: picture 1: 3 handshake bytes, 999 step pairs, 4021 x pulses, 377 y pulses, pen at 12,-40, "
-              "longest CTS hold 42 ms, 0 overruns");
+              "2 CTS holds, longest 42 ms, 0 overruns");
 }
 
 }  // namespace

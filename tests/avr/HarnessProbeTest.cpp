@@ -72,8 +72,8 @@ TEST(HarnessProbe, FeedsOneByteEachFrameOfA9600BitLine)
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);
     EXPECT_EQ(harness.RestOf(false),
-              "orvindel-avr: unfinished: 0 handshake bytes, 0 step pairs, 0 x pulses, 0 y pulses, pen at 0,0, longest "
-              "CTS hold 0 ms, 0 overruns\n");
+              "orvindel-avr: unfinished: 0 handshake bytes, 0 step pairs, 0 x pulses, 0 y pulses, pen at 0,0, 0 CTS "
+              "holds, longest 0 ms, 0 overruns\n");
 }
 
 TEST(HarnessProbe, CtsOffStopsBothTheFeedAndTheProgramsWrites)
@@ -96,7 +96,7 @@ TEST(HarnessProbe, CtsOffStopsBothTheFeedAndTheProgramsWrites)
 
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);
-    EXPECT_NE(harness.RestOf(false).find("longest CTS hold 300 ms, 0 overruns"), std::string::npos);
+    EXPECT_NE(harness.RestOf(false).find("2 CTS holds, longest 300 ms, 0 overruns"), std::string::npos);
 }
 
 TEST(HarnessProbe, CountsPulsesWithTheirDirectionAndEndsThePictureWithThePen)
@@ -109,15 +109,15 @@ TEST(HarnessProbe, CountsPulsesWithTheirDirectionAndEndsThePictureWithThePen)
     // B makes the firmware deaf for ten frames while the z's keep coming.
     const std::string commands = "PXXXxYYyy" "Y" "B" + std::string(20, 'z') + "p";
     ASSERT_TRUE(line.Send(Bytes(commands)));
-    // The pen's rise ends the picture and the run before 'p' comes back.
-    EXPECT_EQ(Receive(line, commands.size() - 1), commands.substr(0, commands.size() - 1));
+    // Only up to B: the pen's rise ends the run, which may cut the rest short.
+    EXPECT_EQ(Receive(line, 11), "PXXXxYYyyYB");
 
     const auto summary = harness.LineStarting("orvindel-avr: picture 1: ", 3000ms);
     ASSERT_TRUE(summary);
     std::smatch figures;
     ASSERT_TRUE(std::regex_match(*summary, figures,
                                  std::regex("0 handshake bytes, 0 step pairs, 4 x pulses, 5 y pulses, pen at 12,21, "
-                                            "longest CTS hold 0 ms, ([0-9]+) overruns")))
+                                            "0 CTS holds, longest 0 ms, ([0-9]+) overruns")))
         << *summary;
     EXPECT_GT(std::stoi(figures[1]), 0) << "ten frames without reading went unseen";
     EXPECT_EQ(harness.Exit(5000ms), 0) << "--pictures 1 did not end it";

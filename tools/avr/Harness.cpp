@@ -113,6 +113,7 @@ void Harness::ClearToSend(bool ready)
 {
     port.Hold(!ready);
     if (!ready) {
+        ++holds;
         holdSince = board.Cycle();
         return;
     }
@@ -147,6 +148,7 @@ PictureReport Harness::Report() const
     std::uint64_t hold = longestHold;
     if (holdSince && board.Cycle() >= *holdSince)
         hold = std::max(hold, board.Cycle() - *holdSince);
+    report.holds = holds;
     report.longestHoldMs = Milliseconds(hold);
     report.overruns = board.Overruns() - overrunsBefore;
     return report;
@@ -170,6 +172,7 @@ void Harness::EndPicture()
     handshakeBytes = 0;
     stepPairs = 0;
     overrunsBefore = board.Overruns();
+    holds = 0;
     longestHold = 0;
     if (holdSince)
         holdSince = board.Cycle();

@@ -71,6 +71,7 @@ private:
     std::uint64_t handshakeBytes = 0;
     std::uint64_t stepPairs = 0;
     std::uint64_t overrunsBefore = 0;
+    std::uint64_t holds = 0;
     std::uint64_t longestHold = 0;
     std::optional<std::uint64_t> holdSince;
     int pictures = 0;

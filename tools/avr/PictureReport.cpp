@@ -7,7 +7,7 @@ std::string ReportLine(const std::string& what, const PictureReport& report)
     return "orvindel-avr: " + what + ": " + std::to_string(report.handshakeBytes) + " handshake bytes, "
         + std::to_string(report.stepPairs) + " step pairs, " + std::to_string(report.xPulses) + " x pulses, "
         + std::to_string(report.yPulses) + " y pulses, pen at " + std::to_string(report.x) + ","
-        + std::to_string(report.y) + ", longest CTS hold "
+        + std::to_string(report.y) + ", " + std::to_string(report.holds) + " CTS holds, longest "
         + std::to_string(static_cast<long long>(std::lround(report.longestHoldMs))) + " ms, "
         + std::to_string(report.overruns) + " overruns";
 }

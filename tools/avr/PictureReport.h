@@ -11,11 +11,12 @@ struct PictureReport {
     std::uint64_t yPulses = 0;
     std::int64_t x = 0;
     std::int64_t y = 0;
+    std::uint64_t holds = 0;
     double longestHoldMs = 0;
     std::uint64_t overruns = 0;
 };
 
 // The line orvindel-avr prints, e.g. "orvindel-avr: picture 1: 3 handshake
-// bytes, 999 step pairs, 4021 x pulses, 377 y pulses, pen at 12,-40, longest
-// CTS hold 0 ms, 0 overruns". `what` is "picture 1", or "unfinished".
+// bytes, 999 step pairs, 4021 x pulses, 377 y pulses, pen at 12,-40, 2 CTS
+// holds, longest 41 ms, 0 overruns". `what` is "picture 1", or "unfinished".
 std::string ReportLine(const std::string& what, const PictureReport& report);
