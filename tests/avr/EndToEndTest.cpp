@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "ChildProcess.h"
+#include "Point.h"
+#include "SegmentSplit.h"
+
+// orvindel sends a picture to the device's real firmware, run by orvindel-avr
+// in simavr at real time; the harness's trace of what the pen did must be the
+// picture, step for step.
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kListening = "orvindel-avr: listening on ";
+
+struct Drawn {
+    Point at;
+    bool penDown = false;
+
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Drawn& d)
+{
+    return out << d.at.x << ' ' << d.at.y << ' ' << d.penDown;
+}
+
+// The figures of the harness's summary line of a picture.
+struct Summary {
+    int handshakeBytes = -1;
+    int stepPairs = -1;
+    Point pen;
+    int holds = -1;
+    int longestHoldMs = -1;
+    int overruns = -1;
+};
+
+std::optional<Summary> ParseSummary(const std::string& text)
+{
+    static const std::regex pattern("([0-9]+) handshake bytes, ([0-9]+) step pairs, [0-9]+ x pulses, [0-9]+ y pulses, "
+                                    "pen at (-?[0-9]+),(-?[0-9]+), ([0-9]+) CTS holds, longest ([0-9]+) ms, "
+                                    "([0-9]+) overruns");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern))
+        return std::nullopt;
+    Summary s;
+    s.handshakeBytes = std::stoi(m[1]);
+    s.stepPairs = std::stoi(m[2]);
+    s.pen = {std::stoi(m[3]), std::stoi(m[4])};
+    s.holds = std::stoi(m[5]);
+    s.longestHoldMs = std::stoi(m[6]);
+    s.overruns = std::stoi(m[7]);
+    return s;
+}
+
+// Where the pen must be after each step of `points`, drawn from `start`:
+// the steps the encoder makes, long segments split, repeated points none.
+std::vector<Drawn> Expected(const std::vector<Point>& points, Point start)
+{
+    std::vector<Drawn> drawn;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        for (const Point p : SplitSegment(points[i - 1], points[i]))
+            drawn.push_back({{start.x + p.x - points.front().x, start.y + p.y - points.front().y}, true});
+    }
+    return drawn;
+}
+
+std::vector<Drawn> ReadTrace(const fs::path& file)
+{
+    std::vector<Drawn> drawn;
+    std::ifstream in(file);
+    Drawn d;
+    int pen = 0;
+    while (in >> d.at.x >> d.at.y >> pen) {
+        d.penDown = pen != 0;
+        drawn.push_back(d);
+    }
+    return drawn;
+}
+
+// A polyline with `count` points, each step one or two units and none of them repeated.
+std::vector<Point> Wiggle(int count, Point from)
+{
+    std::vector<Point> points{from};
+    for (int i = 1; i < count; ++i) {
+        const Point last = points.back();
+        const int dx = (i / 25) % 2 == 0 ? 1 : -1;
+        const int dy = i % 3 == 0 ? 2 : (i % 3 == 1 ? -1 : 0);
+        points.push_back({last.x + dx, last.y + dy});
+    }
+    return points;
+}
+
+std::string Image(const std::string& mcu, const std::string& variant = {})
+{
+    return std::string(ORVINDEL_FIRMWARE_DIR) + "/orvindel-" + mcu + variant + ".elf";
+}
+
+class EndToEnd : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "orvindel-avr-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    const std::string& Mcu() const { return GetParam(); }
+
+    fs::path Picture(const std::string& name, const std::vector<Point>& points) const
+    {
+        const fs::path file = dir / (name + ".orv");
+        std::ofstream out(file, std::ios::binary);
+        for (const Point p : points) {
+            for (const std::int32_t v : {p.x, p.y}) {
+                const auto u = static_cast<std::uint32_t>(v);
+                const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                                       static_cast<char>(u >> 24)};
+                out.write(bytes, 4);
+            }
+        }
+        return file;
+    }
+
+    std::unique_ptr<ChildProcess> StartHarness(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {ORVINDEL_AVR_PROGRAM, "--mcu", Mcu(), "--trace", (dir / "trace").string()});
+        auto harness = std::make_unique<ChildProcess>(args);
+        const auto path = harness->LineStarting(kListening, 5000ms);
+        if (path)
+            port = *path;
+        return harness;
+    }
+
+    // orvindel --program FILE: its status texts, or "exit N" when it failed.
+    std::vector<std::string> Program(const fs::path& picture, std::chrono::milliseconds limit = 120s)
+    {
+        ChildProcess program({ORVINDEL_PROGRAM, "--program", picture.string(), "--port", port},
+                             {"HOME=" + dir.string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                              "QT_QPA_PLATFORM=offscreen"});
+        const std::optional<int> status = program.Exit(limit);
+        std::vector<std::string> texts;
+        std::istringstream lines(program.RestOf(false));
+        for (std::string line; std::getline(lines, line);)
+            texts.push_back(line);
+        if (status != 0)
+            texts.push_back("exit " + (status ? std::to_string(*status) : std::string("none in time")) + ": "
+                            + program.RestOf(true));
+        return texts;
+    }
+
+    static std::optional<Summary> Drew(ChildProcess& harness, int n, std::chrono::milliseconds limit)
+    {
+        const auto line = harness.LineStarting("orvindel-avr: picture " + std::to_string(n) + ": ", limit);
+        return line ? ParseSummary(*line) : std::nullopt;
+    }
+
+    // Sends `points` through a harness run with `args`, and checks what it drew.
+    void SendAndCompare(const std::vector<Point>& points, std::vector<std::string> args = {},
+                        std::chrono::milliseconds motion = 60s)
+    {
+        const Point start{1000, 2000};
+        args.insert(args.end(), {"--start", std::to_string(start.x) + "," + std::to_string(start.y), "--pictures", "1"});
+        auto harness = StartHarness(args);
+        ASSERT_FALSE(port.empty());
+        const std::vector<std::string> texts = Program(Picture("picture", points));
+        EXPECT_EQ(texts, (std::vector<std::string>{"Attempting Handshake", "Sending Completed"}));
+
+        const std::optional<Summary> summary = Drew(*harness, 1, motion);
+        ASSERT_TRUE(summary) << "no picture drawn";
+        const std::vector<Drawn> expected = Expected(points, start);
+        EXPECT_EQ(summary->stepPairs, static_cast<int>(expected.size()));
+        EXPECT_EQ(summary->overruns, 0);
+        EXPECT_GE(summary->handshakeBytes, 1);
+        EXPECT_EQ(summary->pen, expected.back().at);
+        EXPECT_EQ(harness->Exit(5000ms), 0);
+        const std::vector<Drawn> trace = ReadTrace(dir / "trace");
+        ASSERT_EQ(trace.size(), expected.size());
+        for (std::size_t i = 0; i < trace.size(); ++i)
+            ASSERT_EQ(trace[i], expected[i]) << "step " << i;
+        last = *summary;
+    }
+
+    fs::path dir;
+    std::string port;
+    Summary last;
+};
+
+TEST_P(EndToEnd, AFewPoints)
+{
+    SendAndCompare({{100, 100}, {130, 90}, {90, 140}, {100, 100}, {101, 99}});
+}
+
+TEST_P(EndToEnd, StepsOfTheWholeRangeIncludingTheOneThatEncodesAsZero)
+{
+    SendAndCompare({{0, 0}, {125, 125}, {0, 0}, {-125, 125}, {0, 0}, {125, -125}, {0, 0}, {-125, -125}, {0, -125}});
+}
+
+TEST_P(EndToEnd, RepeatedPointsAreNoSteps)
+{
+    SendAndCompare({{10, 10}, {10, 10}, {20, 15}, {20, 15}, {20, 15}, {5, 30}, {6, 30}, {6, 30}});
+}
+
+TEST_P(EndToEnd, AThousandPoints)
+{
+    SendAndCompare(Wiggle(1000, {500, 500}));
+}
+
+TEST_P(EndToEnd, ASlowMachineHoldsTheLineManyTimes)
+{
+    SendAndCompare(Wiggle(300, {0, 0}), {"--firmware", Image(Mcu(), "-slow")});
+    EXPECT_GT(last.holds, 50);
+    EXPECT_LT(last.longestHoldMs, 1000);
+}
+
+TEST_P(EndToEnd, ABootloaderThatTakesOneAndAHalfSeconds)
+{
+    SendAndCompare({{0, 0}, {40, 10}, {-20, 60}}, {"--boot-delay", "1500"});
+}
+
+TEST_P(EndToEnd, TwoPicturesWithoutRestartingTheBoard)
+{
+    const Point start{0, 0};
+    auto harness = StartHarness({"--start", "0,0", "--pictures", "2"});
+    ASSERT_FALSE(port.empty());
+    const std::vector<Point> first{{5, 5}, {25, 5}, {25, 45}};
+    const std::vector<Point> second{{300, 300}, {290, 310}, {250, 250}};
+    const std::vector<std::string> sent{"Attempting Handshake", "Sending Completed"};
+    EXPECT_EQ(Program(Picture("first", first)), sent);
+    const auto one = Drew(*harness, 1, 30s);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(Program(Picture("second", second)), sent);
+    const auto two = Drew(*harness, 2, 30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(harness->Exit(5000ms), 0);
+
+    std::vector<Drawn> expected = Expected(first, start);
+    for (const Drawn& d : Expected(second, expected.back().at))
+        expected.push_back(d);
+    EXPECT_EQ(ReadTrace(dir / "trace"), expected);
+    EXPECT_EQ(two->pen, expected.back().at);
+    EXPECT_EQ(one->overruns + two->overruns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, EndToEnd, testing::Values("atmega328p", "atmega2560"),
+                         [](const testing::TestParamInfo<std::string>& chip) { return chip.param; });
+
+}  // namespace
