@@ -174,7 +174,8 @@ protected:
                         std::chrono::milliseconds motion = 60s)
     {
         const Point start{1000, 2000};
-        args.insert(args.end(), {"--start", std::to_string(start.x) + "," + std::to_string(start.y), "--pictures", "1"});
+        args.insert(args.end(), {"--start", std::to_string(start.x) + "," + std::to_string(start.y), "--pictures", "1",
+                                 "--out", (dir / "drawn.svg").string()});
         auto harness = StartHarness(args);
         ASSERT_FALSE(port.empty());
         const std::vector<std::string> texts = Program(Picture("picture", points));
@@ -192,6 +193,12 @@ protected:
         ASSERT_EQ(trace.size(), expected.size());
         for (std::size_t i = 0; i < trace.size(); ++i)
             ASSERT_EQ(trace[i], expected[i]) << "step " << i;
+        std::string path = std::to_string(start.x) + "," + std::to_string(start.y);
+        for (const Drawn& d : expected)
+            path += " " + std::to_string(d.at.x) + "," + std::to_string(d.at.y);
+        std::stringstream svg;
+        svg << std::ifstream(dir / "drawn.svg").rdbuf();
+        EXPECT_NE(svg.str().find("points=\"" + path + "\""), std::string::npos) << "the SVG is not the pen's path";
         last = *summary;
     }
 

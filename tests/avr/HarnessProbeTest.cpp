@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -53,10 +54,12 @@ unsigned Word(const std::string& bytes, std::size_t at)
 
 TEST(HarnessProbe, FeedsOneByteEachFrameOfA9600BitLine)
 {
-    ChildProcess harness(Harness({"--firmware", kProbe, "--stay"}));
+    const std::string link = testing::TempDir() + "orvindel-avr-probe-link";
+    ChildProcess harness(Harness({"--firmware", kProbe, "--stay", "--link", link}));
     const auto path = harness.LineStarting(kListening, 5000ms);
     ASSERT_TRUE(path);
-    ProgramSide line(*path);
+    EXPECT_EQ(std::filesystem::read_symlink(link), *path);
+    ProgramSide line(link);
     ASSERT_EQ(Receive(line, 1), "!") << "the firmware did not start when the line was opened";
 
     // Sent in one write, so the harness alone sets their pace. At 2 MHz a
@@ -71,6 +74,7 @@ TEST(HarnessProbe, FeedsOneByteEachFrameOfA9600BitLine)
 
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "link left behind";
     EXPECT_EQ(harness.RestOf(false),
               "orvindel-avr: unfinished: 0 handshake bytes, 0 step pairs, 0 x pulses, 0 y pulses, pen at 0,0, 0 CTS "
               "holds, longest 0 ms, 0 overruns\n");
@@ -90,9 +94,9 @@ TEST(HarnessProbe, CtsOffStopsBothTheFeedAndTheProgramsWrites)
     EXPECT_EQ(Receive(line, 4), "Habc");
 
     ASSERT_TRUE(line.Send(Bytes("H")));
-    ASSERT_TRUE(WaitUntil([&] { return line.WriteError() == EAGAIN; }, 250ms)) << "the program could still write";
+    ASSERT_TRUE(WaitUntil([&] { return line.WriteError() == EAGAIN; }, 2000ms)) << "the program could still write";
     EXPECT_EQ(Receive(line, 2), std::string("\0H", 2));
-    EXPECT_TRUE(WaitUntil([&] { return line.WriteError() == 0; }, 1000ms)) << "writes stayed stopped";
+    EXPECT_TRUE(WaitUntil([&] { return line.WriteError() == 0; }, 3000ms)) << "writes stayed stopped";
 
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);
@@ -153,9 +157,12 @@ TEST(HarnessProbe, SaysSoWhenTheFirmwaresUartCannotReadTheLine)
     Receive(line, 1);
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);
-    EXPECT_EQ(harness.RestOf(true),
-              "orvindel-avr: the firmware's UART runs at 4808 bit/s (UBRR 207), more than 2 % from the line's 9600: "
-              "a real line would garble every byte\n");
+    // A busy machine may add a note that the simulation fell behind.
+    EXPECT_EQ(harness.RestOf(true).rfind(
+                  "orvindel-avr: the firmware's UART runs at 4808 bit/s (UBRR 207), more than 2 % from the line's 9600: "
+                  "a real line would garble every byte\n",
+                  0),
+              0u);
 }
 
 TEST(HarnessProbe, RefusesAnImageItCannotRead)

@@ -289,6 +289,10 @@ int Harness::Run(const sigset_t& endings)
     }
     if (heardAnything || penDown)
         out << ReportLine("unfinished", Report()) << std::endl;
+    if (pace.Slips() > 0) {
+        err << "orvindel-avr: the simulation fell behind real time " << pace.Slips()
+            << " times (the machine was busy); the line's pace was off then" << std::endl;
+    }
     close(signals);
     return status;
 }
