@@ -163,6 +163,18 @@ protected:
         return texts;
     }
 
+    // A device that holds the line may add texts that say the program waits for it.
+    static void ExpectSent(const std::vector<std::string>& texts)
+    {
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "Attempting Handshake");
+        EXPECT_EQ(texts.back(), "Sending Completed");
+        for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+            EXPECT_TRUE(texts[i].starts_with("Waiting for the device to take data") || texts[i] == "Sending the picture")
+                << texts[i];
+        }
+    }
+
     static std::optional<Summary> Drew(ChildProcess& harness, int n, std::chrono::milliseconds limit)
     {
         const auto line = harness.LineStarting("orvindel-avr: picture " + std::to_string(n) + ": ", limit);
@@ -178,8 +190,7 @@ protected:
                                  "--out", (dir / "drawn.svg").string()});
         auto harness = StartHarness(args);
         ASSERT_FALSE(port.empty());
-        const std::vector<std::string> texts = Program(Picture("picture", points));
-        EXPECT_EQ(texts, (std::vector<std::string>{"Attempting Handshake", "Sending Completed"}));
+        ExpectSent(Program(Picture("picture", points)));
 
         const std::optional<Summary> summary = Drew(*harness, 1, motion);
         ASSERT_TRUE(summary) << "no picture drawn";
@@ -246,11 +257,10 @@ TEST_P(EndToEnd, TwoPicturesWithoutRestartingTheBoard)
     ASSERT_FALSE(port.empty());
     const std::vector<Point> first{{5, 5}, {25, 5}, {25, 45}};
     const std::vector<Point> second{{300, 300}, {290, 310}, {250, 250}};
-    const std::vector<std::string> sent{"Attempting Handshake", "Sending Completed"};
-    EXPECT_EQ(Program(Picture("first", first)), sent);
+    ExpectSent(Program(Picture("first", first)));
     const auto one = Drew(*harness, 1, 30s);
     ASSERT_TRUE(one);
-    EXPECT_EQ(Program(Picture("second", second)), sent);
+    ExpectSent(Program(Picture("second", second)));
     const auto two = Drew(*harness, 2, 30s);
     ASSERT_TRUE(two);
     EXPECT_EQ(harness->Exit(5000ms), 0);
