@@ -76,11 +76,13 @@ void COrvindelView::OnUpdate()
 
 void COrvindelView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    // Qt gives the release to the widget that took the press, wherever the
+    // pointer is by then: a release outside the view draws nothing.
+    if (event->button() != Qt::LeftButton || !rect().contains(at)) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
     OnLButtonUp(static_cast<std::uint32_t>(event->buttons().toInt() | event->modifiers().toInt()), {at.x(), at.y()});
 }
 

@@ -334,3 +334,22 @@ TEST(ViewButtons, OnlyTheLeftButtonDraws)
         QTest::mouseClick(&view, button, {}, QPoint(120, 120));
     EXPECT_EQ(document.points->Count(), 2);
 }
+
+// Qt delivers the release to the widget that took the press: dragged out over
+// the status bar or past the window, it used to add points outside the picture.
+TEST(ViewButtons, ReleaseOutsideTheViewAddsNothing)
+{
+    COrvindelDoc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    COrvindelView view(document);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, 20));
+    for (const QPoint outside : {QPoint(150, 200), QPoint(300, 50), QPoint(-1, 50), QPoint(150, -40), QPoint(5000, 9000)}) {
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, outside);
+    }
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(299, 199));
+    EXPECT_EQ(PointsOf(document), (std::vector<Point>{{20, 20}, {145, 100}, {270, 180}, {299, 199}}));
+}
