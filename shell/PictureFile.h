@@ -15,6 +15,6 @@ struct FileResult {
 // failure the points read before it are in the list.
 FileResult LoadPicture(COrvindelDoc& document, const QString& path);
 
-// Writes the picture to `path` atomically: after a failure the file that was
-// there is unchanged.
+// Writes the picture to `path`, as SaveFileContents does: only to a regular
+// file or a new name, and atomically where the folder allows it.
 FileResult SavePicture(COrvindelDoc& document, const QString& path);

@@ -255,6 +255,23 @@ TEST_F(DocumentFilesTest, FailedSaveKeepsTheEarlierFileAndThePictureModified)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"kept.orv"}) << "no temporary file left";
 }
 
+// Save used to replace a FIFO or device node of the picture's name with a regular file.
+TEST_F(DocumentFilesTest, SaveOverSomethingThatIsNotAFileIsRefusedAndThePictureStaysModified)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.orv")).constData(), 0600), 0);
+    Draw({{3, 3}});
+    prompts.savePaths.push_back(Path("fifo.orv"));
+    EXPECT_FALSE(files.SaveAs());
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(files.Title(), "Untitled");
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(prompts.errors[0].text.contains("fifo.orv"));
+    EXPECT_TRUE(prompts.errors[0].detail.startsWith("It is a pipe")) << prompts.errors[0].detail.toStdString();
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(Path("fifo.orv")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(DocumentFilesTest, SaveAsIntoAMissingFolderSaysWhyAndKeepsTheName)
 {
     Draw({{3, 3}});
