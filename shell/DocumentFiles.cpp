@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "FileNames.h"
 #include "OrvindelDoc.h"
 #include "PictureFile.h"
 #include "Prompts.h"
@@ -57,7 +58,7 @@ DocumentFiles::OpenResult DocumentFiles::OpenDocument(const QString& path)
 {
     if (!SaveModified())
         return OpenResult::Cancelled;
-    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString file = AbsoluteFileName(path);
     const FileResult result = LoadPicture(document, file);
     if (!result.Ok()) {
         // Some of a file's points under its name would let Save overwrite the file with them.
@@ -88,7 +89,7 @@ bool DocumentFiles::SaveAs()
     const QString extension = QString::fromUtf8(DocumentTemplateField(4));
     const QString suggested = pathName.isEmpty() ? Title() + extension : pathName;
     const QString path = prompts.AskSavePath(suggested);
-    return !path.isEmpty() && DoSave(QFileInfo(path).absoluteFilePath());
+    return !path.isEmpty() && DoSave(AbsoluteFileName(path));
 }
 
 bool DocumentFiles::DoSave(const QString& path)

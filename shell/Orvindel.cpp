@@ -14,6 +14,7 @@
 #include "Commands.h"
 #include "DialogPrompts.h"
 #include "DocumentFiles.h"
+#include "FileNames.h"
 #include "Icons.h"
 #include "MainFrm.h"
 #include "OrvindelDoc.h"
@@ -70,7 +71,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
 
     if (commandLine.file.empty()) {
         files->NewDocument();
-    } else if (OpenDocumentFile(QString::fromLocal8Bit(commandLine.file)) == nullptr) {
+    } else if (OpenDocumentFile(DecodeFileName(QByteArray::fromStdString(commandLine.file))) == nullptr) {
         startupError = files->LastError();
         return false;
     }

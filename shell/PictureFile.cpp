@@ -3,17 +3,16 @@
 #include <sstream>
 #include <string>
 
-#include <QFile>
-
 #include "Archive.h"
 #include "ArchiveException.h"
+#include "FileNames.h"
 #include "OrvindelDoc.h"
 #include "PictureLoader.h"
 #include "SaveFile.h"
 
 FileResult LoadPicture(COrvindelDoc& document, const QString& path)
 {
-    const PictureLoad load = LoadPictureFile(document, QFile::encodeName(path).toStdString());
+    const PictureLoad load = LoadPictureFile(document, EncodeFileName(path).toStdString());
     return {QString::fromStdString(load.reason)};
 }
 
@@ -26,5 +25,5 @@ FileResult SavePicture(COrvindelDoc& document, const QString& path)
     } catch (const ArchiveException& e) {
         return {QString::fromUtf8(e.what())};
     }
-    return {QString::fromStdString(SaveFileContents(QFile::encodeName(path).toStdString(), std::move(output).str()))};
+    return {QString::fromStdString(SaveFileContents(EncodeFileName(path).toStdString(), std::move(output).str()))};
 }

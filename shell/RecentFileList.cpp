@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "FileNames.h"
+
 namespace {
 
 const QString kSection = QStringLiteral("Recent File List");
@@ -53,7 +55,9 @@ void RecentFileList::ReadList(QSettings& settings)
     files.clear();
     settings.beginGroup(kSection);
     for (int i = 0; i < kSize; ++i) {
-        const QString path = settings.value(Key(i)).toString();
+        // A name that is not UTF-8 is kept as its bytes.
+        const QVariant value = settings.value(Key(i));
+        const QString path = value.typeId() == QMetaType::QByteArray ? DecodeFileName(value.toByteArray()) : value.toString();
         if (!path.isEmpty() && !files.contains(path))
             files.append(path);
     }
@@ -64,8 +68,13 @@ void RecentFileList::WriteList(QSettings& settings) const
 {
     settings.remove(kSection);
     settings.beginGroup(kSection);
-    for (int i = 0; i < files.size(); ++i)
-        settings.setValue(Key(i), files[i]);
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray bytes = EncodeFileName(files[i]);
+        if (QString::fromUtf8(bytes) == files[i])
+            settings.setValue(Key(i), files[i]);
+        else
+            settings.setValue(Key(i), bytes);
+    }
     settings.endGroup();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -229,6 +233,48 @@ TEST_F(AppTest, RecentFilesAreKeptFromRunToRunNewestFirst)
     third->trigger();
     EXPECT_EQ(PointsOf(*second->Document()), (std::vector<Point>{{3, 3}}));
     EXPECT_EQ(second->RecentFiles().Files().front(), Path("d.orv"));
+}
+
+// Such a name opened in the headless send but not in the window: "No such
+// file or directory".
+TEST_F(AppTest, NameThatIsNotUtf8OpensSavesAndComesBackFromTheRecentFiles)
+{
+    const QByteArray bytes = QFile::encodeName(folder.path()) + "/caf\xE9-\xFF.orv";
+    {
+        const int fd = open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray picture = FileBytes({{10, 10}, {60, 20}});
+        ASSERT_EQ(write(fd, picture.constData(), static_cast<std::size_t>(picture.size())), picture.size());
+        close(fd);
+    }
+    CommandLine line;
+    line.file = bytes.toStdString();
+    {
+        const auto app = Start(line);
+        ASSERT_TRUE(app->MainFrame()->isVisible()) << app->StartupError().toStdString();
+        EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{10, 10}, {60, 20}}));
+        Click(*app, {70, 30});
+        QTest::keySequence(app->MainFrame(), QKeySequence(QStringLiteral("Ctrl+S")));
+        EXPECT_FALSE(app->Document()->IsModified());
+        EXPECT_TRUE(prompts.errors.empty());
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(QFile::encodeName(folder.path()).toStdString()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"caf\xE9-\xFF.orv"}) << "saved under its own name, not another";
+    {
+        QFile saved;
+        const int fd = open(bytes.constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(saved.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        EXPECT_EQ(saved.readAll(), FileBytes({{10, 10}, {60, 20}, {70, 30}}));
+    }
+
+    const auto second = Start();
+    ASSERT_EQ(second->RecentFiles().Files().size(), 1);
+    second->MainFrame()->Action(command::kRecentFileFirst)->trigger();
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_EQ(PointsOf(*second->Document()), (std::vector<Point>{{10, 10}, {60, 20}, {70, 30}}));
 }
 
 TEST_F(AppTest, RecentFileThatIsGoneIsReportedAndTakenOff)
