@@ -21,6 +21,8 @@ DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
+AVR = os.path.join(BUILD, "tools", "avr", "orvindel-avr")
+FIRMWARE_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "firmware", "Config.h")
 
 
 def protocol_constant(name):
@@ -152,6 +154,91 @@ def cpu_share(tmp, runs=3):
     report("handshake/cpu-share", f"{share:.4f}", "goal: at most 0.02", share <= 0.02)
 
 
+def drawing_picture():
+    """1000 points, steps of 1 to 8 units and none repeated, so the firmware's motion takes about 20 s."""
+    points, x, y = [], 200, 200
+    for i in range(1000):
+        points.append((x, y))
+        x += (1 + i % 8) * (1 if (i // 40) % 2 == 0 else -1)
+        y += (i % 5) - 2 if i % 5 != 2 else 3
+    return points
+
+
+def firmware_pulse_rate():
+    with open(FIRMWARE_CONFIG) as f:
+        for line in f:
+            words = line.split()
+            if words[:2] == ["#define", "ORV_MAX_PULSE_RATE"]:
+                return int(words[2])
+    raise RuntimeError("no ORV_MAX_PULSE_RATE in " + FIRMWARE_CONFIG)
+
+
+def avr_draw(tmp, mcu, picture, points):
+    """One picture through orvindel-avr: the harness's summary and timing, and its CPU time over its run."""
+    env = dict(os.environ, HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
+    start = "%d,%d" % points[0]
+    harness_start = time.monotonic()
+    harness = subprocess.Popen([AVR, "--mcu", mcu, "--start", start, "--pictures", "1", "--timing"],
+                               stdout=subprocess.PIPE, text=True)
+    path = harness.stdout.readline().strip().rsplit(" ", 1)[-1]
+    launch = time.monotonic()
+    program = subprocess.run([ORVINDEL, "--program", picture, "--port", path], capture_output=True, text=True,
+                             env=env, timeout=60)
+    if "Sending Completed" not in program.stdout.splitlines():
+        harness.kill()
+        raise RuntimeError("no Sending Completed: " + program.stdout + program.stderr)
+    lines = harness.stdout.read().splitlines()
+    _, _, usage = os.wait4(harness.pid, 0)
+    wall = time.monotonic() - harness_start
+    summary = next(l for l in lines if l.startswith("orvindel-avr: picture 1: "))
+    timing = next(l for l in lines if l.startswith("orvindel-avr: picture 1 timing: "))
+    figures = {}
+    for part in timing.split(": ", 2)[2].split(", "):
+        words = part.rsplit(" ", 1)
+        figures[words[0]] = float(words[1])
+    words = summary.replace(",", " ").split()
+    return {
+        "launch": launch,
+        "handshake": int(words[words.index("handshake") - 1]),
+        "pairs": int(words[words.index("step") - 1]),
+        "overruns": int(words[words.index("overruns") - 1]),
+        "timing": figures,
+        "cpu": (usage.ru_utime + usage.ru_stime) / wall,
+    }
+
+
+def avr(tmp):
+    """The firmware in simavr, at real time: the line's pace, the motion's pace and the harness's CPU."""
+    if not os.path.exists(AVR):
+        print("avr: skipped, orvindel-avr was not built (it needs libsimavr-dev and libelf-dev)", flush=True)
+        return
+    points = drawing_picture()
+    picture = os.path.join(tmp, "drawing.orv")
+    write_picture(picture, points)
+    rate = firmware_pulse_rate()
+    ticks = sum(max(abs(b[0] - a[0]), abs(b[1] - a[1])) for a, b in zip(points, points[1:]))
+    ideal = ticks / rate
+    # The Mega's ring takes the whole picture, so only its line sets the pace there;
+    # the Uno's smaller ring holds the line with CTS while the machine catches up.
+    for mcu, line_goal in (("atmega2560", True), ("atmega328p", False)):
+        run = avr_draw(tmp, mcu, picture, points)
+        if run["pairs"] != len(points) - 1 or run["overruns"] != 0:
+            raise RuntimeError("%s drew %d steps with %d overruns" % (mcu, run["pairs"], run["overruns"]))
+        line_time = (run["handshake"] + 1 + 2 * run["pairs"]) * BYTE_SECONDS
+        line = (run["timing"]["last byte"] - run["launch"]) / line_time
+        # From the first pulse to the last is one tick short of the whole motion.
+        motion = (run["timing"]["last pulse"] - run["timing"]["first pulse"] + 1 / rate) / ideal
+        if line_goal:
+            report(f"avr/{mcu}/line-rate", f"{line:.3f}",
+                   "launch to the device's last byte, over the line time; goal: at most 1.05", line <= 1.05)
+        else:
+            report(f"avr/{mcu}/line-rate", f"{line:.3f}", "its ring is smaller than the picture, so CTS may hold the line; no goal")
+        report(f"avr/{mcu}/motion-rate", f"{motion:.4f}",
+               f"motion time over {ticks} ticks at {rate} pulses/s; goal: at most 1.02", motion <= 1.02)
+        report(f"avr/{mcu}/harness-cpu-share", f"{run['cpu']:.3f}", "of a core, at real time; goal: at most 0.15",
+               run["cpu"] <= 0.15)
+
+
 def timed_start(command, env):
     """Seconds from launch until the program says its window is shown, and its peak memory."""
     start = time.monotonic()
@@ -250,6 +337,7 @@ def main():
         model()
         line_rate(tmp)
         cpu_share(tmp)
+        avr(tmp)
         startup(tmp)
     wine_send()
     windows_test_phase()

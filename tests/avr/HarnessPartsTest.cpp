@@ -112,7 +112,7 @@ TEST(AvrOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow)
 {
     const ParsedAvrCommand all = ParseAvrOptions({"--mcu", "atmega2560", "--firmware=f.elf", "--link", "/tmp/l",
                                                   "--trace", "t.txt", "--out", "o.svg", "--start", "-5,7",
-                                                  "--boot-delay", "1500", "--pictures", "2"});
+                                                  "--boot-delay", "1500", "--pictures", "2", "--timing"});
     ASSERT_EQ(all.error, "");
     EXPECT_EQ(all.command.mcu, "atmega2560");
     EXPECT_EQ(all.command.firmware, "f.elf");
@@ -122,10 +122,12 @@ TEST(AvrOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(all.command.start, (Point{-5, 7}));
     EXPECT_EQ(all.command.bootDelay, 1500ms);
     EXPECT_EQ(all.command.pictures, 2);
+    EXPECT_TRUE(all.command.timing);
     EXPECT_FALSE(all.command.stay);
 
     const ParsedAvrCommand none = ParseAvrOptions({});
     EXPECT_EQ(none.error, "");
+    EXPECT_FALSE(none.command.timing);
     EXPECT_EQ(none.command.mcu, "atmega328p");
     EXPECT_EQ(none.command.pictures, 0);
 
@@ -141,6 +143,7 @@ TEST(AvrOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow)
         {{"--trace"}, "option '--trace' needs a value"},
         {{"--out="}, "option '--out' needs a path"},
         {{"--stay=1"}, "option '--stay' takes no value"},
+        {{"--timing=yes"}, "option '--timing' takes no value"},
         {{"--stay", "--pictures", "1"}, "options '--stay' and '--pictures' do not go together"},
         {{"--speed", "2"}, "unknown option '--speed'"},
         {{"picture.orv"}, "unexpected argument 'picture.orv'"},
@@ -164,6 +167,10 @@ TEST(PictureReport, OneLineWithEveryFigure)
     EXPECT_EQ(ReportLine("picture 1", report),
               "orvindel-avr: picture 1: 3 handshake bytes, 999 step pairs, 4021 x pulses, 377 y pulses, pen at 12,-40, "
               "2 CTS holds, longest 42 ms, 0 overruns");
+
+    EXPECT_EQ(TimingLine("picture 2", {12.0001, 14.5, 12.25, 20.0000004}),
+              "orvindel-avr: picture 2 timing: first byte 12.000100, last byte 14.500000, first pulse 12.250000, "
+              "last pulse 20.000000");
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ ParsedAvrCommand ParseAvrOptions(const std::vector<std::string>& args)
                 name.resize(equals);
             }
         }
-        if (name == "--help" || name == "-h" || name == "--stay") {
+        if (name == "--help" || name == "-h" || name == "--stay" || name == "--timing") {
             if (attached)
                 return fail("option '" + name + "' takes no value");
-            (name == "--stay" ? command.stay : command.help) = true;
+            (name == "--stay" ? command.stay : name == "--timing" ? command.timing : command.help) = true;
             continue;
         }
         const bool known = name == "--mcu" || name == "--firmware" || name == "--link" || name == "--trace"
@@ -134,6 +134,9 @@ std::string AvrUsage()
            "  --stay              keep running for more pictures until interrupted\n"
            "                      (otherwise it exits once a picture has been drawn and\n"
            "                      the program has closed the line)\n"
+           "  --timing            after each picture's summary, print when its first and last\n"
+           "                      bytes reached the UART and its first and last STEP pulses\n"
+           "                      came, in seconds of the system's monotonic clock\n"
            "  -h, --help          show this help and exit\n"
            "\n"
            "After each picture it prints what came and what the pen did: handshake bytes,\n"

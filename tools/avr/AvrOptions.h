@@ -22,6 +22,8 @@ struct AvrCommand {
     // Exit after this many pictures; 0 for the default (see --help).
     int pictures = 0;
     bool stay = false;
+    // Also print when each picture's bytes came and its pulses ran.
+    bool timing = false;
     bool help = false;
 };
 

@@ -71,8 +71,19 @@ Board::Hooks Harness::Hooks()
 
 void Harness::Pulse(PulseCounter& axis, bool level)
 {
-    if (axis.Step(level))
-        NoteMade();
+    if (!axis.Step(level))
+        return;
+    timing.lastPulse = Now();
+    if (!pulsed)
+        timing.firstPulse = timing.lastPulse;
+    pulsed = true;
+    NoteMade();
+}
+
+double Harness::Now() const
+{
+    const auto since = pace.WallTime(board.Cycle()).time_since_epoch();
+    return std::chrono::duration<double>(since).count();
 }
 
 void Harness::NoteMade()
@@ -98,6 +109,9 @@ void Harness::Pen(bool down)
 
 void Harness::Fed(std::uint8_t byte)
 {
+    timing.lastByte = Now();
+    if (!heardAnything)
+        timing.firstByte = timing.lastByte;
     heardAnything = true;
     const ProtocolTap::Heard heard = tap.Take(byte);
     if (heard.handshake)
@@ -158,7 +172,10 @@ void Harness::EndPicture()
 {
     tap.PictureOver();
     ++pictures;
-    out << ReportLine("picture " + std::to_string(pictures), Report()) << std::endl;
+    const std::string what = "picture " + std::to_string(pictures);
+    out << ReportLine(what, Report()) << std::endl;
+    if (command.timing)
+        out << TimingLine(what, timing) << std::endl;
     if (!command.out.empty()) {
         std::ofstream svg(command.out, std::ios::binary | std::ios::trunc);
         svg << SvgPicture(path);
@@ -177,6 +194,8 @@ void Harness::EndPicture()
     if (holdSince)
         holdSince = board.Cycle();
     heardAnything = false;
+    pulsed = false;
+    timing = {};
 }
 
 void Harness::ProgramOpened(Clock::time_point now)

@@ -53,6 +53,7 @@ private:
     bool Finished() const;
     PictureReport Report() const;
     double Milliseconds(std::uint64_t cycles) const;
+    double Now() const;
 
     AvrCommand command;
     std::ostream& out;
@@ -74,6 +75,8 @@ private:
     std::uint64_t holds = 0;
     std::uint64_t longestHold = 0;
     std::optional<std::uint64_t> holdSince;
+    PictureTiming timing;
+    bool pulsed = false;
     int pictures = 0;
     bool heardAnything = false;
 

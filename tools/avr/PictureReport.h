@@ -16,7 +16,19 @@ struct PictureReport {
     std::uint64_t overruns = 0;
 };
 
+// When a picture's bytes came and its pulses ran, in seconds of the monotonic clock.
+struct PictureTiming {
+    double firstByte = 0;
+    double lastByte = 0;
+    double firstPulse = 0;
+    double lastPulse = 0;
+};
+
 // The line orvindel-avr prints, e.g. "orvindel-avr: picture 1: 3 handshake
 // bytes, 999 step pairs, 4021 x pulses, 377 y pulses, pen at 12,-40, 2 CTS
 // holds, longest 41 ms, 0 overruns". `what` is "picture 1", or "unfinished".
 std::string ReportLine(const std::string& what, const PictureReport& report);
+
+// "orvindel-avr: picture 1 timing: first byte 12.000100, last byte ..., first
+// pulse ..., last pulse ...".
+std::string TimingLine(const std::string& what, const PictureTiming& timing);
