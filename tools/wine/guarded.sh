@@ -35,16 +35,17 @@ mkdir -p "$TMPDIR"
 wine=$(wine_program wine64)
 server=$(wine_program wineserver)
 
-# Inside the namespace: mask the ports, map COM1..COM9, start the server, run ctest.
+# Inside the namespace: mask the ports, map COM1..COM9, start the server, run COMMAND.
 if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
   if [ "$ORVINDEL_WINE_GUARD" = namespace ]; then
     for dev in $(wine_real_ports); do
       mount --bind /dev/null "$dev"
     done
-    wine_ports_masked
-  fi
-  # A folder only this run sees keeps servers started elsewhere away from the prefix.
-  if [ "$ORVINDEL_WINE_GUARD" = namespace ]; then
+    if ! wine_ports_masked; then
+      echo "wine: a real serial port could not be masked; nothing runs" >&2
+      exit 1
+    fi
+    # A folder only this run sees keeps servers started elsewhere away from the prefix.
     mount -t tmpfs -o mode=0700 wine-tmp "$TMPDIR"
   fi
 
