@@ -87,10 +87,10 @@ void SerialPort::Record(const PortException& error)
         workerError = error;
 }
 
-bool SerialPort::Write(const std::uint8_t* buffer, std::uint32_t length)
+bool SerialPort::Write(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);
-    if (!changed.wait_for(lock, kHandOffLimit, [this] { return WriterIdle(); }) || writerEnded)
+    if (!changed.wait_for(lock, limit, [this] { return WriterIdle(); }) || writerEnded)
         return false;
     writeBuffer = buffer;
     writeLength = length;

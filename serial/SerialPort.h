@@ -36,10 +36,10 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Hands the buffer to the writer once it is idle; waits at most
-    // kHandOffLimit for that, returns whether the hand-off took place. The
-    // buffer must stay valid until sent. Never throws.
-    bool Write(const std::uint8_t* buffer, std::uint32_t length);
+    // Hands the buffer to the writer once it is idle; waits at most `limit`
+    // for that, returns whether the hand-off took place. The buffer must stay
+    // valid until sent. Never throws.
+    bool Write(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds limit = kHandOffLimit);
     // Arms the reader once it is idle (waiting at most kHandOffLimit): from
     // then on it polls the line, storing each read's bytes at the start of
     // `buffer` (later bytes overwrite earlier ones), until a read finds all

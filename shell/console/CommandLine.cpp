@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -10,28 +12,64 @@
 
 namespace {
 
+// A year: longer is no limit a script could mean.
+constexpr double kLongestTimeoutSeconds = 365.0 * 24 * 3600;
+
+std::optional<std::chrono::milliseconds> Seconds(std::string_view text)
+{
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
+    if (error != std::errc() || stop != end || !(seconds > 0) || seconds > kLongestTimeoutSeconds)
+        return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+}
+
 struct Option {
     std::string_view name;
     // The option's value as the help names it; empty for an option without one.
     std::string_view value;
     std::string_view help;
-    void (*apply)(CommandLine& line, std::string_view value);
+    // Returns what is wrong with the value; empty when nothing is.
+    std::string (*apply)(CommandLine& line, std::string_view value);
 };
 
 constexpr std::array kOptions{
     Option{"--port", "DEVICE", "the serial device of the drawing device",
-        [](CommandLine& line, std::string_view value) { line.port = value; }},
+        [](CommandLine& line, std::string_view value) {
+            line.port = value;
+            return std::string();
+        }},
     Option{"--program", "FILE", "send the picture FILE to the device without a window, then exit",
         [](CommandLine& line, std::string_view value) {
             line.program = value;
             line.action = CommandLine::Action::Program;
+            return std::string();
+        }},
+    Option{"--timeout", "SECONDS",
+        "with --program: fail once the device has taken nothing for SECONDS\n"
+        "(by default it may hold the line for as long as it likes)",
+        [](CommandLine& line, std::string_view value) {
+            line.timeout = Seconds(value);
+            if (!line.timeout)
+                return "option '--timeout' takes a number of seconds above 0, not '" + std::string(value) + "'";
+            return std::string();
         }},
     Option{"--list-ports", "", "list the serial devices present and exit",
-        [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::ListPorts; }},
+        [](CommandLine& line, std::string_view) {
+            line.action = CommandLine::Action::ListPorts;
+            return std::string();
+        }},
     Option{"--help", "", "show this help and exit",
-        [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::ShowHelp; }},
+        [](CommandLine& line, std::string_view) {
+            line.action = CommandLine::Action::ShowHelp;
+            return std::string();
+        }},
     Option{"--version", "", "show the version and exit",
-        [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::ShowVersion; }},
+        [](CommandLine& line, std::string_view) {
+            line.action = CommandLine::Action::ShowVersion;
+            return std::string();
+        }},
 };
 
 const Option* FindOption(std::string_view name)
@@ -80,7 +118,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             }
             if (!option->value.empty() && value.empty())
                 return Mistake("option '" + std::string(name) + "' needs a " + std::string(option->value));
-            option->apply(line, value);
+            if (std::string wrong = option->apply(line, value); !wrong.empty())
+                return Mistake(std::move(wrong));
             if (line.action == CommandLine::Action::ShowHelp || line.action == CommandLine::Action::ShowVersion)
                 return line;
             continue;
@@ -92,6 +131,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     }
     if (line.action == CommandLine::Action::Program && !line.file.empty())
         return Mistake("--program sends one FILE; '" + line.file + "' is one more");
+    if (line.timeout && line.action != CommandLine::Action::Program)
+        return Mistake("option '--timeout' goes with '--program'");
     return line;
 }
 
@@ -107,8 +148,12 @@ std::string UsageText(ProgramKind kind)
         std::string left = "  " + std::string(option.name);
         if (!option.value.empty())
             left += " " + std::string(option.value);
-        left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
-        text += left + std::string(option.help) + "\n";
+        left.resize(std::max<std::size_t>(left.size() + 2, 21), ' ');
+        // A help of more lines goes on under its first.
+        std::string help(option.help);
+        for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, left.size(), ' ');
+        text += left + help + "\n";
     }
     text += "\nThe device is COM1 (" + ResolvePortName(kFixedPortName)
         + ") unless --port or the environment variable\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 // What the program was asked to do, read from its arguments.
@@ -13,6 +15,8 @@ struct CommandLine {
     std::string port;
     // The picture that --program sends without a window.
     std::string program;
+    // --timeout: the longest the device may take nothing of it; none: no limit.
+    std::optional<std::chrono::milliseconds> timeout;
     // What is wrong with the arguments, when action is Error.
     std::string error;
 };

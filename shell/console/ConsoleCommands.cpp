@@ -40,7 +40,7 @@ int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream
     case CommandLine::Action::ListPorts:
         return ListSerialPorts(out);
     case CommandLine::Action::Program:
-        return RunHeadlessSend(line.program, PortDeviceFor(line.port), out, err);
+        return RunHeadlessSend(line.program, PortDeviceFor(line.port), out, err, line.timeout);
     case CommandLine::Action::Error:
         return Refuse(kWindowProgram, line.error, err);
     case CommandLine::Action::Run:

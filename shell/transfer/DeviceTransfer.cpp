@@ -15,6 +15,7 @@
 #include "DeviceProtocol.h"
 #include "PortException.h"
 #include "SerialPort.h"
+#include "StreamProgress.h"
 #include "TransferReport.h"
 
 namespace {
@@ -59,6 +60,12 @@ std::string DeviceTransfer::Detail(const std::string& path, int systemError)
     return detail;
 }
 
+std::string DeviceTransfer::WaitingText(std::size_t sentBytes, std::size_t totalBytes)
+{
+    return "Waiting for the device to take data (" + std::to_string(sentBytes) + " of " + std::to_string(totalBytes)
+        + " bytes sent)";
+}
+
 DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>& encode)
 {
     // The reader stores into the first byte while this thread polls it.
@@ -82,6 +89,15 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         report.ShowStatus(message);
         report.ShowError(message, detail);
     };
+    // A worker's failure is the line gone: its own text and the system's
+    // reason are the detail.
+    const auto lost = [&](const PortException& error) {
+        std::string detail = "Device: " + device + "\n" + error.message;
+        if (error.systemError != 0)
+            detail += std::string(": ") + std::strerror(error.systemError) + ".";
+        fail(kLostText, detail);
+        return Outcome::Failed;
+    };
 
     // Nothing still to go may reach the device after a cancel.
     const auto cancel = [&] {
@@ -99,13 +115,20 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     while (reply[0].load() == 0) {
         if (cancelled)
             return cancel();
-        port->Write(&kHandshakeValue, 1);
+        if (const auto error = port->WorkerError()) {
+            port->Close();
+            return lost(*error);
+        }
+        // A writer held up by flow control need not be waited for: the byte
+        // already with it is the one the device will see.
+        port->Write(&kHandshakeValue, 1, limits.handshakeInterval);
         report.Pump();
         if (Clock::now() - start > limits.handshake) {
-            report.ShowStatus(kTimeoutText);
             port->Close();
+            // A line lost just now is the cause, not a device that never answered.
             if (const auto error = port->WorkerError())
-                report.ShowError(error->message, Detail(device, error->systemError));
+                return lost(*error);
+            report.ShowStatus(kTimeoutText);
             return Outcome::TimedOut;
         }
         std::this_thread::sleep_for(limits.handshakeInterval);
@@ -128,41 +151,51 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::Refused;
     }
 
-    if (cancelled)
-        return cancel();
-
     // The step bytes are counted, never found by a zero byte: a part of -125 is 0.
     const std::size_t total = stream.StepBytes();
-    const std::uint64_t before = port->BytesSent();
-    bool stalled = !port->Write(stream.bytes.data(), static_cast<std::uint32_t>(total));
     report.ShowProgress(0, total);
-    std::uint64_t lastSent = 0;
-    Clock::time_point lastMove = Clock::now();
-    while (!stalled && !port->WaitSent(limits.progressInterval)) {
+    // The writer may still be held up with a handshake byte: the hand-off
+    // waits for it as long as the device keeps the line.
+    bool handedOver = false;
+    std::uint64_t before = 0;
+    bool waiting = false;
+    bool gaveUp = false;
+    StreamProgress progress(Clock::now());
+    for (;;) {
+        if (cancelled)
+            return cancel();
+        if (!handedOver) {
+            before = port->BytesSent();
+            handedOver = port->Write(stream.bytes.data(), static_cast<std::uint32_t>(total), limits.progressInterval);
+        } else if (port->WaitSent(limits.progressInterval)) {
+            break;
+        }
         if (cancelled)
             return cancel();
         if (port->WorkerError())
             break;
-        const std::uint64_t sent = std::min<std::uint64_t>(port->BytesSent() - before, total);
-        report.ShowProgress(sent, total);
-        report.Pump();
-        if (sent != lastSent) {
-            lastSent = sent;
-            lastMove = Clock::now();
-        } else if (Clock::now() - lastMove > limits.stall) {
-            stalled = true;
+        const std::uint64_t sent = handedOver ? port->BytesSent() : before;
+        const std::uint64_t left = sent > before ? sent - before : 0;
+        const std::size_t taken = std::min<std::uint64_t>(progress.Update(left, Clock::now()), total);
+        report.ShowProgress(taken, total);
+        if ((progress.Quiet() >= limits.stall) != waiting) {
+            waiting = !waiting;
+            report.ShowStatus(waiting ? WaitingText(taken, total) : kSendingText);
         }
+        if (limits.giveUp && progress.Quiet() >= *limits.giveUp) {
+            gaveUp = true;
+            break;
+        }
+        report.Pump();
     }
-    if (stalled)
+    if (gaveUp)
         port->Discard();
     port->Close();
     report.EndProgress();
 
-    if (const auto error = port->WorkerError()) {
-        fail(error->message, Detail(device, error->systemError));
-        return Outcome::Failed;
-    }
-    if (stalled || port->OutputDiscarded()) {
+    if (const auto error = port->WorkerError())
+        return lost(*error);
+    if (gaveUp || port->OutputDiscarded()) {
         fail(kStalledText, Detail(device, 0));
         return Outcome::Failed;
     }

@@ -23,8 +23,13 @@ public:
         // One handshake byte per interval: the device answers the first it
         // sees, so sending faster would only keep a core busy.
         std::chrono::milliseconds handshakeInterval{10};
-        // A stream that makes no progress for this long has stalled.
+        // A stream that the device has taken nothing of for this long shows
+        // that it waits for the device; a device may pace the line for as long
+        // as it likes.
         std::chrono::milliseconds stall{3000};
+        // Nothing taken for this long ends the transfer, kStalledText; without
+        // it only Cancel does.
+        std::optional<std::chrono::milliseconds> giveUp;
         std::chrono::milliseconds progressInterval{50};
     };
 
@@ -35,6 +40,12 @@ public:
     static constexpr const char* kAttemptText = "Attempting Handshake";
     static constexpr const char* kStalledText = "The device stopped taking data: the picture was not sent in full.";
     static constexpr const char* kCancelledText = "Transfer cancelled";
+    static constexpr const char* kLostText = "The connection to the device was lost";
+    // Shown when the device takes data again after WaitingText.
+    static constexpr const char* kSendingText = "Sending the picture";
+
+    // "Waiting for the device to take data (1200 of 16000 bytes sent)".
+    static std::string WaitingText(std::size_t sentBytes, std::size_t totalBytes);
 
     DeviceTransfer(std::string portDevice, TransferReport& sink, Limits bounds);
     DeviceTransfer(std::string portDevice, TransferReport& sink) : DeviceTransfer(std::move(portDevice), sink, Limits{}) {}

@@ -32,7 +32,8 @@ private:
 
 }  // namespace
 
-int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err)
+int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err,
+                    std::optional<std::chrono::milliseconds> timeout)
 {
     COrvindelDoc doc;
     doc.OnNewDocument();
@@ -47,7 +48,9 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     }
 
     StreamReport report(out, err);
-    DeviceTransfer transfer(device, report);
+    DeviceTransfer::Limits limits;
+    limits.giveUp = timeout;
+    DeviceTransfer transfer(device, report, limits);
     const auto outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
     return outcome == DeviceTransfer::Outcome::Sent ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 // "orvindel --program FILE": the transfer of the window without a window.
-// Status texts go to `out` a line each, errors to `err`. Returns the exit
-// status: 0 only once the picture was sent in full.
-int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err);
+// Status texts go to `out` a line each, errors to `err`. `timeout` is the
+// longest the device may take nothing; without it only a signal ends a wait.
+// Returns the exit status: 0 only once the picture was sent in full.
+int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err,
+                    std::optional<std::chrono::milliseconds> timeout = std::nullopt);

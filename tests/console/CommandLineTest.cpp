@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,11 +77,64 @@ TEST(ParseProgram, NamesThePictureAndAPortOnEitherSide)
     }
 }
 
+struct TimeoutCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    std::optional<std::chrono::milliseconds> timeout;
+    // A part of the error text; empty when the arguments are good.
+    std::string error;
+};
+
+void PrintTo(const TimeoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ParseTimeout : public testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(ParseTimeout, GivesThisLimit)
+{
+    const TimeoutCase& c = GetParam();
+    std::vector<const char*> argv{"orvindel", "--program", "p.orv"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (c.error.empty()) {
+        EXPECT_EQ(line.action, Action::Program) << line.error;
+        EXPECT_EQ(line.timeout, c.timeout);
+    } else {
+        EXPECT_EQ(line.action, Action::Error);
+        EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    }
+}
+
+using std::chrono::milliseconds;
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseTimeout,
+    testing::Values(
+        TimeoutCase{"NoneByDefault", {}, std::nullopt, ""},
+        TimeoutCase{"WholeSeconds", {"--timeout", "30"}, milliseconds(30000), ""},
+        TimeoutCase{"FractionRoundsUp", {"--timeout=0.0015"}, milliseconds(2), ""},
+        TimeoutCase{"Zero", {"--timeout", "0"}, std::nullopt, "'--timeout' takes a number of seconds above 0"},
+        TimeoutCase{"Negative", {"--timeout", "-1"}, std::nullopt, "not '-1'"},
+        TimeoutCase{"WithUnits", {"--timeout", "5s"}, std::nullopt, "not '5s'"},
+        TimeoutCase{"NotANumber", {"--timeout", "nan"}, std::nullopt, "not 'nan'"},
+        TimeoutCase{"Endless", {"--timeout", "1e400"}, std::nullopt, "not '1e400'"},
+        TimeoutCase{"Missing", {"--timeout"}, std::nullopt, "'--timeout' needs a SECONDS"}),
+    [](const testing::TestParamInfo<TimeoutCase>& c) { return std::string(c.param.name); });
+
+TEST(ParseTimeout, GoesOnlyWithProgram)
+{
+    const std::vector<const char*> argv{"orvindel", "--timeout", "5", "a.orv"};
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.action, Action::Error);
+    EXPECT_NE(line.error.find("'--timeout' goes with '--program'"), std::string::npos) << line.error;
+}
+
 TEST(CommandLineTexts, HelpNamesEveryOption)
 {
     for (const ProgramKind kind : {ProgramKind::Window, ProgramKind::Console}) {
         const std::string help = UsageText(kind);
-        for (const char* option : {"--port DEVICE", "--program FILE", "--list-ports", "--help", "--version", "ORVINDEL_PORT"})
+        for (const char* option : {"--port DEVICE", "--program FILE", "--timeout SECONDS", "--list-ports", "--help", "--version", "ORVINDEL_PORT"})
             EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

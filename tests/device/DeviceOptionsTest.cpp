@@ -24,6 +24,7 @@ void ExpectSame(const DeviceCommand& got, const DeviceCommand& want)
     EXPECT_EQ(got.device.idle, want.device.idle);
     EXPECT_EQ(got.device.start, want.device.start);
     EXPECT_EQ(got.device.answerDelay, want.device.answerDelay);
+    EXPECT_EQ(got.device.holdAfterAnswer, want.device.holdAfterAnswer);
     EXPECT_EQ(got.link, want.link);
     EXPECT_EQ(got.out, want.out);
     EXPECT_EQ(got.once, want.once);
@@ -72,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                  })},
         GoodCase{"NegativeStartIsAValueNotAnOption", {"--start", "-5,10"},
                  With([](DeviceCommand& c) { c.device.start = {-5, 10}; })},
-        GoodCase{"Timings", {"--pace-us", "0", "--idle", "50", "--answer-delay", "250"}, With([](DeviceCommand& c) {
+        GoodCase{"Timings", {"--pace-us", "0", "--idle", "50", "--answer-delay", "250", "--hold", "3500"},
+                 With([](DeviceCommand& c) {
                      c.device.pace = 0us;
                      c.device.idle = 50ms;
                      c.device.answerDelay = 250ms;
+                     c.device.holdAfterAnswer = 3500ms;
                  })},
         GoodCase{"FilesAndFlags", {"--link", "/tmp/dev", "--out", "pic.svg", "--once", "--stay"},
                  With([](DeviceCommand& c) {
@@ -125,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"UnitsAfterANumber", {"--idle", "12ms"}, "not '12ms'"},
                     BadCase{"NegativePace", {"--pace-us", "-1"}, "'--pace-us'"},
                     BadCase{"HugeAnswerDelay", {"--answer-delay", "99999999999999999999"}, "'--answer-delay'"},
+                    BadCase{"NegativeHold", {"--hold", "-1"}, "'--hold' takes milliseconds"},
                     BadCase{"StartWithOneNumber", {"--start", "5"}, "X,Y"},
                     BadCase{"StartWithAnEmptyY", {"--start", "5,"}, "X,Y"},
                     BadCase{"StartWithThreeNumbers", {"--start", "1,2,3"}, "X,Y"},
@@ -140,7 +144,7 @@ TEST(DeviceUsage, ListsEveryOption)
 {
     const std::string usage = DeviceUsage();
     for (const char* option : {"--link", "--out", "--start", "--idle", "--pace-us", "--mode", "--stall-after",
-                               "--answer-delay", "--once", "--stay", "--help"})
+                               "--answer-delay", "--hold", "--once", "--stay", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

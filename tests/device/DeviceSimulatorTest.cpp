@@ -170,6 +170,26 @@ TEST_P(DeviceStall, ReadsThatManyBytesAfterItsAnswerThenBlocksTheWriter)
 
 INSTANTIATE_TEST_SUITE_P(Counts, DeviceStall, testing::Values(0, 4));
 
+// The hold outlasts the idle time: a device holding the line has not ended the transfer.
+TEST(DeviceHold, HoldsTheProgramsOutputAfterItsAnswerThenTakesWhatFollows)
+{
+    DeviceSimulator::Options options = Fast();
+    options.idle = 100ms;
+    options.holdAfterAnswer = 400ms;
+    DeviceSimulator device(options);
+    device.Start();
+    ProgramSide line(device.SlavePath());
+    ASSERT_TRUE(line.Send({H}));
+    ASSERT_EQ(line.Receive(2000ms), H);
+    const Clock::time_point answered = Clock::now();
+    EXPECT_FALSE(line.Writable(200ms));
+    EXPECT_TRUE(line.Writable(2000ms));
+    EXPECT_GE(Clock::now() - answered, 350ms);
+    ASSERT_TRUE(line.Send({126, 127}));
+    ASSERT_TRUE(device.WaitForTransfers(1, 3000ms));
+    EXPECT_EQ(device.Finished().at(0).steps, (std::vector<DeviceSimulator::Step>{{1, 2}}));
+}
+
 TEST(DeviceUnplug, AnswersThenTheProgramGetsEio)
 {
     DeviceSimulator device(Fast(Mode::Unplug));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "OrvindelDoc.h"
 #include "RecordingReport.h"
 #include "SerialPort.h"
+#include "StreamProgress.h"
 
 namespace {
 
@@ -95,11 +97,29 @@ TEST_F(TransferTest, DeviceHeldByAnotherProgramIsRefusedAndGetsNothing)
     close(other);
 }
 
+// Short, so that the tests about what happens at the limit do not wait the real one.
+constexpr auto kShortHandshake = 300ms;
+
+DeviceTransfer::Limits ShortHandshake()
+{
+    DeviceTransfer::Limits limits;
+    limits.handshake = kShortHandshake;
+    return limits;
+}
+
+TEST(TransferLimits, DeviceMustAnswerWithinFiveSecondsAndMayPaceTheLineForAsLongAsItLikes)
+{
+    const DeviceTransfer::Limits limits;
+    EXPECT_EQ(limits.handshake, 5000ms);
+    EXPECT_EQ(limits.stall, 3000ms);
+    EXPECT_FALSE(limits.giveUp);
+}
+
 // A device that never answers, with nothing or with zeros, runs out the clock;
 // the port is closed afterwards, so the next run behaves the same.
 class SilentDevice : public TransferTest, public testing::WithParamInterface<Mode> {};
 
-TEST_P(SilentDevice, TimesOutAfterMoreThanFiveSecondsAndClosesThePort)
+TEST_P(SilentDevice, TimesOutAfterTheLimitAndClosesThePort)
 {
     DeviceSimulator device(Fast(GetParam()));
     device.Start();
@@ -107,10 +127,10 @@ TEST_P(SilentDevice, TimesOutAfterMoreThanFiveSecondsAndClosesThePort)
     for (int run = 1; run <= (GetParam() == Mode::Silent ? 2 : 1); ++run) {
         report = {};
         const auto start = Clock::now();
-        EXPECT_EQ(Send(device.SlavePath()), Outcome::TimedOut);
+        EXPECT_EQ(Send(device.SlavePath(), ShortHandshake()), Outcome::TimedOut);
         const auto took = Clock::now() - start;
-        EXPECT_GT(took, 5s) << "run " << run;
-        EXPECT_LE(took, 7s) << "run " << run;
+        EXPECT_GT(took, kShortHandshake) << "run " << run;
+        EXPECT_LE(took, kShortHandshake + 3s) << "run " << run;
         EXPECT_EQ(report.statuses,
                   (std::vector<std::string>{"Attempting Handshake", "Export timeout: cannot find device!"}));
         EXPECT_TRUE(report.errors.empty());
@@ -136,10 +156,10 @@ TEST_F(TransferTest, LineThatNeverTakesOutputStillTimesOut)
     Draw({{0, 0}, {10, 10}});
 
     const auto start = Clock::now();
-    EXPECT_EQ(Send(path), Outcome::TimedOut);
+    EXPECT_EQ(Send(path, ShortHandshake()), Outcome::TimedOut);
     const auto took = Clock::now() - start;
-    EXPECT_GT(took, 5s);
-    EXPECT_LE(took, 7s);
+    EXPECT_GT(took, kShortHandshake);
+    EXPECT_LE(took, kShortHandshake + 3s);
     EXPECT_EQ(report.statuses,
               (std::vector<std::string>{"Attempting Handshake", "Export timeout: cannot find device!"}));
     std::uint8_t got = 0;
@@ -219,17 +239,18 @@ TEST_F(TransferTest, FullPictureAtTheLinePaceIsSentWholeWithProgress)
     EXPECT_TRUE(report.progressEnded);
 }
 
-TEST_F(TransferTest, DeviceThatStopsTakingDataIsReportedNeverCompleted)
+// The --timeout of a script: a device that takes nothing for that long.
+TEST_F(TransferTest, DeviceThatStopsTakingDataPastTheGivenLimitIsReportedNeverCompleted)
 {
-    DeviceSimulator::Options options = Fast(Mode::Stall);
-    options.stallAfter = 10;
-    DeviceSimulator device(options);
+    // It holds the line from its answer on: a pseudo-terminal would otherwise
+    // take some kilobytes, which the line would need seconds to carry.
+    DeviceSimulator device(Fast(Mode::Stall));
     device.Start();
-    // Far points from a file: far more step bytes than a pseudo-terminal holds.
     for (int i = 0; i < 40; ++i)
-        doc.points->Push({(i % 2) * 100000, 0});
+        doc.points->Push({(i % 2) * 1000, 0});
     DeviceTransfer::Limits limits;
-    limits.stall = 1000ms;
+    limits.stall = 200ms;
+    limits.giveUp = 1000ms;
 
     const auto start = Clock::now();
     EXPECT_EQ(Send(device.SlavePath(), limits), Outcome::Failed);
@@ -237,27 +258,141 @@ TEST_F(TransferTest, DeviceThatStopsTakingDataIsReportedNeverCompleted)
     EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_EQ(report.errors[0].message, DeviceTransfer::kStalledText);
+    ASSERT_GE(report.statuses.size(), 3u);
+    EXPECT_EQ(report.statuses[1].rfind("Waiting for the device to take data (", 0), 0u) << report.statuses[1];
     EXPECT_EQ(report.statuses.back(), DeviceTransfer::kStalledText);
     EXPECT_TRUE(report.progressShown);
     EXPECT_TRUE(report.progressEnded);
     EXPECT_LT(report.lastSent, report.lastTotal);
 }
 
-TEST_F(TransferTest, DeviceUnpluggedAfterAnsweringIsAnErrorNeverCompleted)
+// Keeps the progress it is shown, with when.
+class TimedReport : public RecordingReport {
+public:
+    void ShowProgress(std::size_t sent, std::size_t total) override
+    {
+        RecordingReport::ShowProgress(sent, total);
+        const Clock::time_point now = Clock::now();
+        if (!began)
+            began = now;
+        // More than the line could have carried since the stream began.
+        const std::uint64_t carried = StreamProgress::LineBytes(now - *began);
+        if (sent > carried)
+            ahead = std::max<std::uint64_t>(ahead, sent - carried);
+    }
+
+    std::optional<Clock::time_point> began;
+    std::uint64_t ahead = 0;
+};
+
+// The pseudo-terminal takes writes in bursts far apart while the device
+// reads; the device holds the line for longer than the quiet time. Neither
+// ends a good transfer, and the progress never runs ahead of the line.
+struct PacingCase {
+    const char* name;
+    std::chrono::microseconds pace;
+    std::chrono::milliseconds hold;
+    int points;
+    bool waits;  // the status says that it waits for the device
+};
+
+class PacingDevice : public testing::TestWithParam<PacingCase> {};
+
+TEST_P(PacingDevice, GetsTheWholePictureAndProgressFollowsTheLine)
 {
-    DeviceSimulator device(Fast(Mode::Unplug));
+    const PacingCase& c = GetParam();
+    DeviceSimulator::Options options = Fast(Mode::Normal);
+    options.pace = c.pace;
+    options.holdAfterAnswer = c.hold;
+    DeviceSimulator device(options);
     device.Start();
+    COrvindelDoc doc;
+    doc.OnNewDocument();
+    for (int i = 0; i < c.points; ++i)
+        doc.points->Push({(i % 2) * 125 * 20, 0});
+    const DeviceStream stream = doc.EncodeForDevice();
+    TimedReport report;
+    DeviceTransfer::Limits limits;
+    limits.stall = 300ms;
+    DeviceTransfer transfer(device.SlavePath(), report, limits);
+
+    EXPECT_EQ(transfer.Run([&doc] { return doc.EncodeForDevice(); }), Outcome::Sent);
+    ASSERT_TRUE(device.WaitForTransfers(1, 20s));
+    EXPECT_EQ(device.Steps().size(), stream.steps);
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_EQ(report.ahead, 0u) << "progress ran ahead of the line";
+    ASSERT_GE(report.statuses.size(), 2u);
+    EXPECT_EQ(report.statuses.front(), "Attempting Handshake");
+    EXPECT_EQ(report.statuses.back(), "Sending Completed");
+    if (c.waits) {
+        EXPECT_EQ(report.statuses[1],
+                  "Waiting for the device to take data (0 of " + std::to_string(stream.StepBytes()) + " bytes sent)");
+        // Back to progress once bytes move, unless they all went at once.
+        ASSERT_LE(report.statuses.size(), 4u);
+        if (report.statuses.size() == 4) {
+            EXPECT_EQ(report.statuses[2], "Sending the picture");
+        }
+    } else {
+        EXPECT_EQ(report.statuses.size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PacingDevice,
+    testing::Values(PacingCase{"ReadingAtItsOwnPace", 400us, 0ms, 201, false},
+                    PacingCase{"HoldingTheLineAfterItsAnswer", 0us, 1500ms, 41, true}),
+    [](const testing::TestParamInfo<PacingCase>& p) { return std::string(p.param.name); });
+
+// The device closes its end: before its answer, or right after it. Either
+// way the transfer ends at once, with one message, whatever the handshake limit.
+class HangUp : public TransferTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(HangUp, EndsTheTransferAtOnceWithOneMessage)
+{
+    const bool answered = GetParam();
+    std::optional<DeviceSimulator> device;
+    int master = -1;
+    std::string path;
+    std::thread hangUp;
+    if (answered) {
+        device.emplace(Fast(Mode::Unplug));
+        device->Start();
+        path = device->SlavePath();
+    } else {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        path = ptsname(master);
+        hangUp = std::thread([master] {
+            std::this_thread::sleep_for(200ms);
+            close(master);
+        });
+    }
     for (int i = 0; i < 1000; ++i)
         doc.points->Push({(i % 2) * 125, i});
+    DeviceTransfer::Limits limits;
+    limits.handshake = 60s;
 
-    EXPECT_EQ(Send(device.SlavePath()), Outcome::Failed);
-    EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
+    const auto start = Clock::now();
+    EXPECT_EQ(Send(path, limits), Outcome::Failed);
+    EXPECT_LT(Clock::now() - start, 10s);
+    if (hangUp.joinable())
+        hangUp.join();
+    EXPECT_EQ(report.statuses, (std::vector<std::string>{"Attempting Handshake", DeviceTransfer::kLostText}));
     ASSERT_EQ(report.errors.size(), 1u);
-    const std::string& message = report.errors[0].message;
-    EXPECT_TRUE(message == "WriteFile failed" || message == "ReadFile failed") << message;
-    EXPECT_EQ(report.statuses.back(), message);
-    EXPECT_NE(report.errors[0].detail.find("Input/output error"), std::string::npos) << report.errors[0].detail;
+    EXPECT_EQ(report.errors[0].message, DeviceTransfer::kLostText);
+    const std::string& detail = report.errors[0].detail;
+    EXPECT_TRUE(detail.find("WriteFile failed") != std::string::npos
+                || detail.find("ReadFile failed") != std::string::npos)
+        << detail;
+    EXPECT_NE(detail.find("Input/output error"), std::string::npos) << detail;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, HangUp, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return p.param ? "RightAfterAnswering" : "BeforeAnswering";
+                         });
 
 }  // namespace
 
@@ -296,8 +431,8 @@ struct CancelCase {
 
 class CancelledTransfer : public testing::TestWithParam<CancelCase> {};
 
-// A handshake that would otherwise wait a minute, and a paced stream that
-// would take a minute: either way a cancel ends it, reports no success and
+// A handshake that would otherwise wait a minute, a paced stream that would
+// take a minute, a device that holds the line for good: a cancel ends each, reports no success and
 // leaves the port free, and the device got no more than a prefix of the steps.
 TEST_P(CancelledTransfer, EndsWithItsOwnTextAndSendsOnlyAPrefix)
 {
@@ -316,6 +451,7 @@ TEST_P(CancelledTransfer, EndsWithItsOwnTextAndSendsOnlyAPrefix)
     report.due = c.due;
     DeviceTransfer::Limits limits;
     limits.handshake = 60s;
+    limits.stall = 200ms;
     DeviceTransfer transfer(device.SlavePath(), report, limits);
 
     std::atomic<bool> over{false};
@@ -346,7 +482,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CancelCase{"DuringTheHandshake", Mode::Silent,
                                [](const CancellingReport& r) { return !r.statuses.empty(); }},
                     CancelCase{"DuringTheStream", Mode::Normal,
-                               [](const CancellingReport& r) { return r.lastSent > 0; }}),
+                               [](const CancellingReport& r) { return r.lastSent > 0; }},
+                    CancelCase{"WhileTheDeviceHoldsTheLine", Mode::Stall,
+                               [](const CancellingReport& r) {
+                                   return r.statuses.back().rfind("Waiting for the device", 0) == 0;
+                               }}),
     [](const testing::TestParamInfo<CancelCase>& p) { return std::string(p.param.name); });
 
 TEST(CancelledTransfer, BeforeItBeginsOpensNothing)

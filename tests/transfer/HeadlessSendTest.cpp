@@ -11,6 +11,7 @@
 
 #include "Archive.h"
 #include "DeviceSimulator.h"
+#include "DeviceTransfer.h"
 #include "HeadlessSend.h"
 
 namespace {
@@ -62,6 +63,20 @@ TEST_F(HeadlessSend, PrintsEachStatusAndSucceedsOnlyWhenSent)
     EXPECT_EQ(err.str(), "");
     ASSERT_TRUE(device.WaitForTransfers(1, 3s));
     EXPECT_EQ(device.Steps().size(), 3u);
+}
+
+// --timeout: a device that holds the line for longer than it allows.
+TEST_F(HeadlessSend, DeviceThatTakesNothingForTheTimeoutFails)
+{
+    DeviceSimulator::Options options;
+    options.mode = DeviceSimulator::Mode::Stall;
+    options.pace = 0us;
+    DeviceSimulator device(options);
+    device.Start();
+    const std::string file = Picture("far.orv", {{0, 0}, {5000, 0}});
+    EXPECT_EQ(RunHeadlessSend(file, device.SlavePath(), out, err, 300ms), 1);
+    EXPECT_EQ(out.str(), std::string("Attempting Handshake\n") + DeviceTransfer::kStalledText + "\n");
+    EXPECT_NE(err.str().find(DeviceTransfer::kStalledText), std::string::npos) << err.str();
 }
 
 TEST_F(HeadlessSend, EmptyPictureIsNotASuccess)

@@ -90,7 +90,8 @@ TEST(NoisyDevice, NeverHangsCrashesOrClaimsAStreamThatDidNotGoOut)
 {
     DeviceTransfer::Limits limits;
     limits.handshake = 400ms;
-    limits.stall = 500ms;
+    limits.stall = 200ms;
+    limits.giveUp = 500ms;
     int sent = 0;
     for (unsigned seed = 1; seed <= 24; ++seed) {
         NoisyDevice device(seed);

@@ -98,7 +98,7 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
             continue;
         }
         const bool known = name == "--link" || name == "--out" || name == "--start" || name == "--idle"
-            || name == "--pace-us" || name == "--mode" || name == "--stall-after" || name == "--answer-delay";
+            || name == "--pace-us" || name == "--mode" || name == "--stall-after" || name == "--answer-delay" || name == "--hold";
         if (!known) {
             if (name.starts_with("-") && name != "-")
                 return fail("unknown option '" + name + "'");
@@ -132,6 +132,11 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
                 return fail("option '--answer-delay' takes milliseconds, " + Range(0, kLongestWaitMs) + ", not '" + value
                             + "'");
             device.answerDelay = std::chrono::milliseconds(*ms);
+        } else if (name == "--hold") {
+            const auto ms = whole(0, kLongestWaitMs);
+            if (!ms)
+                return fail("option '--hold' takes milliseconds, " + Range(0, kLongestWaitMs) + ", not '" + value + "'");
+            device.holdAfterAnswer = std::chrono::milliseconds(*ms);
         } else if (name == "--stall-after") {
             const auto count = whole(0, kMostStallBytes);
             if (!count)
@@ -184,6 +189,8 @@ std::string DeviceUsage()
            "                                USB adapter does\n"
            "  --stall-after N     bytes that the stall mode reads after its answer (default 0)\n"
            "  --answer-delay MS   wait this long before answering the handshake (default 0)\n"
+           "  --hold MS           after answering, hold the program's output this long, as\n"
+           "                      CTS off does (a device that homes first); default 0\n"
            "  --once              exit after the first transfer\n"
            "  --stay              keep listening after the program has closed the line\n"
            "                      (otherwise that ends the simulator once a transfer is over)\n"

@@ -86,7 +86,8 @@ DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen)
         MakeNonBlocking(wakeWrite, "fcntl on the wake-up pipe");
 
         // Opened now: once the program has set TIOCEXCL, it could not be.
-        if (options.mode == Mode::Stall || options.mode == Mode::Unplug) {
+        if (options.mode == Mode::Stall || options.mode == Mode::Unplug
+            || options.holdAfterAnswer > std::chrono::milliseconds::zero()) {
             own = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
             if (own < 0)
                 Fail(errno, "open of the pseudo-terminal's slave");
@@ -164,10 +165,16 @@ void DeviceSimulator::Run()
                 break;
             continue;
         }
-        std::optional<Clock::time_point> idleEnd;
-        if (TransferInProgress())
+        if (holdUntil && Clock::now() >= *holdUntil) {
+            Release();
+            holdUntil.reset();
+            lastByte = Clock::now();
+        }
+        // A device holding the line is not idle: the transfer goes on after it.
+        std::optional<Clock::time_point> idleEnd = holdUntil;
+        if (!holdUntil && TransferInProgress())
             idleEnd = lastByte + options.idle;
-        if (idleEnd && Clock::now() >= *idleEnd) {
+        if (!holdUntil && idleEnd && Clock::now() >= *idleEnd) {
             FinishTransfer();
             continue;
         }
@@ -261,9 +268,12 @@ void DeviceSimulator::Answer(LinePace& pace)
         pace.Restart(Clock::now());
     }
     const bool stallNow = options.mode == Mode::Stall && options.stallAfter == 0;
+    const bool holdNow = options.holdAfterAnswer > std::chrono::milliseconds::zero();
     // Held before the answer goes, so that nothing written after it gets through.
-    if (stallNow || options.mode == Mode::Unplug)
+    if (stallNow || holdNow || options.mode == Mode::Unplug)
         Hold();
+    if (holdNow)
+        holdUntil = Clock::now() + options.holdAfterAnswer;
     Send(options.mode == Mode::Wrong ? kWrongAnswer : kHandshakeValue);
     lastByte = Clock::now();
     {
@@ -288,6 +298,11 @@ void DeviceSimulator::Hold() const
     // pseudo-terminal would take 20 KB, more than a whole picture, before the
     // writer blocked.
     tcflow(own, TCOOFF);
+}
+
+void DeviceSimulator::Release() const
+{
+    tcflow(own, TCOON);
 }
 
 void DeviceSimulator::Unplug()

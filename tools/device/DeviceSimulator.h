@@ -45,6 +45,9 @@ public:
         Point start;
         // Before the answer to a handshake.
         std::chrono::milliseconds answerDelay{0};
+        // After the answer, the program's output is held (CTS off) this long,
+        // as by a device whose motors catch up or that homes first.
+        std::chrono::milliseconds holdAfterAnswer{0};
     };
 
     struct Step {
@@ -123,6 +126,7 @@ private:
     void Answer(LinePace& pace);
     void Send(std::uint8_t byte) const;
     void Hold() const;
+    void Release() const;
     void Unplug();
     void WaitUntilAnswerRead() const;
     void FinishTransfer();
@@ -147,6 +151,8 @@ private:
     // The firmware's own decoder of the stream.
     orv_protocol protocol{};
     Clock::time_point lastByte;
+    // While holdAfterAnswer holds the line: when it lets go.
+    std::optional<Clock::time_point> holdUntil;
 
     mutable std::mutex mutex;
     mutable std::condition_variable transferOver;

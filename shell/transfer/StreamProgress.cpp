@@ -1,0 +1,34 @@
+#include "StreamProgress.h"
+
+#include <algorithm>
+
+#include "DeviceProtocol.h"
+
+StreamProgress::StreamProgress(Clock::time_point start) : anchor(start), lastMove(start), last(start)
+{
+}
+
+std::uint64_t StreamProgress::LineBytes(Clock::duration time)
+{
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+    if (us <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(us) * kLineRate / kFrameBits / 1'000'000;
+}
+
+std::uint64_t StreamProgress::Update(std::uint64_t left, Clock::time_point now)
+{
+    const std::uint64_t next = std::min(left, anchorTaken + LineBytes(now - anchor));
+    // Caught up with what has left: the line was idle, and carries no credit
+    // for that time into the next burst.
+    if (next == left) {
+        anchor = now;
+        anchorTaken = next;
+    }
+    if (next != taken) {
+        taken = next;
+        lastMove = now;
+    }
+    last = std::max(last, now);
+    return taken;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+// How much of a stream the device is likely to have taken: what has left the
+// program (written, less what the driver still holds), but never faster than
+// the 9600 bit/s line could carry it. A pseudo-terminal takes writes in bursts
+// seconds apart and a UART's driver queue holds kilobytes, so what the kernel
+// took runs far ahead of the device.
+class StreamProgress {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit StreamProgress(Clock::time_point start);
+
+    // `left`: the bytes of the stream that have left the program by `now`.
+    // Returns Taken().
+    std::uint64_t Update(std::uint64_t left, Clock::time_point now);
+    std::uint64_t Taken() const { return taken; }
+    // How long Taken() had not grown, as of the last Update.
+    Clock::duration Quiet() const { return last - lastMove; }
+
+    // The bytes the line carries in `time`.
+    static std::uint64_t LineBytes(Clock::duration time);
+
+private:
+    // Taken() grows from here at the line's rate, up to what has left.
+    Clock::time_point anchor;
+    std::uint64_t anchorTaken = 0;
+    std::uint64_t taken = 0;
+    Clock::time_point lastMove;
+    Clock::time_point last;
+};
