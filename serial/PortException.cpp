@@ -4,6 +4,11 @@ PortException::PortException(const char* text, int error) noexcept : message(tex
 {
 }
 
+PortException::PortException(const char* text, int error, std::string heldBy)
+    : message(text), systemError(error), holder(std::move(heldBy))
+{
+}
+
 const char* PortException::what() const noexcept
 {
     return message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 // The serial link's one error: a fixed text naming the step that failed, and
 // the system's error code behind it. Thrown by value, caught by reference.
@@ -19,9 +20,12 @@ public:
 
     // `text` must be one of the texts above; it is kept as a pointer, not copied.
     explicit PortException(const char* text, int error = 0) noexcept;
+    PortException(const char* text, int error, std::string heldBy);
 
     const char* what() const noexcept override;
 
     const char* message = kNoPortHandle;
     int systemError = 0;  // the errno behind it, 0 if none
+    // The program that holds the device, where it can be seen: "process 12 (minicom)".
+    std::string holder;
 };

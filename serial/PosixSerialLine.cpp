@@ -74,18 +74,31 @@ PosixSerialLine::~PosixSerialLine()
 
 int PosixSerialLine::Open(const std::string& device)
 {
+    // Before the open, which on a UART raises DTR and may reset the board of
+    // the program that holds it.
+    if (const int held = lock.Acquire(device))
+        return held;
     const int opened = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0)
-        return errno;
+    if (opened < 0) {
+        const int error = errno;
+        lock.Release();
+        return error;
+    }
     // flock keeps out every other opener that locks, root and this process
     // included; TIOCEXCL keeps out other users' plain opens as well.
     if (flock(opened, LOCK_EX | LOCK_NB) != 0 || ioctl(opened, TIOCEXCL) != 0) {
         const int error = errno;
         ::close(opened);
+        lock.Release();
         return error;
     }
     fd = opened;
     return 0;
+}
+
+std::string PosixSerialLine::Holder() const
+{
+    return lock.Holder();
 }
 
 int PosixSerialLine::SetTimeouts(const ReadTimeouts& wanted)
@@ -318,6 +331,7 @@ void PosixSerialLine::Close()
         ioctl(fd, TIOCNXCL);
         ::close(fd);
         fd = -1;
+        lock.Release();
     }
     CloseWake(writeWake);
     CloseWake(readWake);

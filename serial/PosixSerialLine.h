@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortLock.h"
 #include "SerialLine.h"
 
 // The serial line on a POSIX terminal device: termios for the settings,
@@ -14,6 +15,7 @@ public:
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
 
     int Open(const std::string& device) override;
+    std::string Holder() const override;
     int SetTimeouts(const ReadTimeouts& timeouts) override;
     int Configure() override;
     int PrepareWrites() override;
@@ -50,6 +52,7 @@ private:
     static void Clear(const Wake& wake);
     static void CloseWake(Wake& wake);
 
+    PortLock lock;
     int fd = -1;
     ReadTimeouts timeouts;
     Wake writeWake;

@@ -37,6 +37,9 @@ public:
     // Opens the device for reading and writing, for this opener alone, without
     // making it the controlling terminal.
     virtual int Open(const std::string& device) = 0;
+    // Who holds the device, when Open refused because another program does;
+    // empty where that cannot be seen.
+    virtual std::string Holder() const { return {}; }
     // Sets the time-outs that end each Read.
     virtual int SetTimeouts(const ReadTimeouts& timeouts) = 0;
     // Applies the line settings from scratch (raw 8N1 at 9600 bit/s, RTS/CTS

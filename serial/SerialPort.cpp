@@ -43,7 +43,7 @@ SerialPort::SerialPort(std::string name, std::unique_ptr<SerialLine> line)
     : device(std::move(name)), port(std::move(line))
 {
     if (const int error = port->Open(device))
-        throw PortException(PortException::kNoPortHandle, error);
+        throw PortException(PortException::kNoPortHandle, error, port->Holder());
     try {
         if (const int error = port->SetTimeouts(kReadTimeouts))
             throw PortException(PortException::kTimeoutsRefused, error);

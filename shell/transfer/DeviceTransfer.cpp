@@ -38,7 +38,7 @@ DeviceTransfer::DeviceTransfer(std::string name, TransferReport& sink, Limits bo
 {
 }
 
-std::string DeviceTransfer::Detail(const std::string& path, int systemError)
+std::string DeviceTransfer::Detail(const std::string& path, int systemError, const std::string& holder)
 {
     std::string detail = "Device: " + path;
     if (systemError == 0)
@@ -55,7 +55,7 @@ std::string DeviceTransfer::Detail(const std::string& path, int systemError)
     } else if (systemError == ENOENT || systemError == ENXIO || systemError == ENODEV) {
         detail += "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
     } else if (systemError == EWOULDBLOCK || systemError == EBUSY) {
-        detail += "\nAnother program is using the device.";
+        detail += "\nAnother program is using the device" + (holder.empty() ? std::string() : ": " + holder) + ".";
     }
     return detail;
 }
@@ -79,7 +79,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     try {
         port.emplace(device);
     } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e.systemError));
+        report.ShowError(e.message, Detail(device, e.systemError, e.holder));
         return Outcome::PortError;
     }
 

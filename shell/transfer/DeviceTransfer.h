@@ -60,8 +60,9 @@ public:
     bool CancelRequested() const { return cancelled; }
 
     // The detail line of a port error box: the device, and the system's reason
-    // with a hint where the user can do something about it.
-    static std::string Detail(const std::string& device, int systemError);
+    // with a hint where the user can do something about it; `holder`, where
+    // known, is the program that holds the device.
+    static std::string Detail(const std::string& device, int systemError, const std::string& holder = {});
 
 private:
     std::string device;

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "PortLock.h"
+#include "PseudoTerminal.h"
+#include "SerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Another process, for as long as the object lives.
+class Child {
+public:
+    // `body` runs in the child, which then waits to be killed. The child
+    // keeps none of this process's descriptors but `keep`.
+    explicit Child(const std::function<void()>& body, int keep = -1)
+    {
+        pid = fork();
+        if (pid == 0) {
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != keep)
+                    close(fd);
+            }
+            body();
+            for (;;)
+                pause();
+        }
+    }
+    ~Child()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid = -1;
+};
+
+// A process that has ended: its pid names nobody.
+pid_t GonePid()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+bool Eventually(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+std::string Slurp(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<PortException> SetupError(const std::string& device)
+{
+    try {
+        SerialPort port(device);
+    } catch (const PortException& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// Each test has a lock folder of its own, which the ports use too.
+class PortLockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvindel-locks-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        if (const char* before = std::getenv("ORVINDEL_LOCK_DIR"))
+            previous = before;
+        setenv("ORVINDEL_LOCK_DIR", folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (previous)
+            setenv("ORVINDEL_LOCK_DIR", previous->c_str(), 1);
+        else
+            unsetenv("ORVINDEL_LOCK_DIR");
+        fs::remove_all(folder);
+    }
+
+    fs::path LockFile() const { return folder / PortLock::LockName(pty.SlavePath()); }
+    void WriteLockFile(pid_t owner) const { std::ofstream(LockFile()) << std::setw(10) << owner << '\n'; }
+
+    fs::path folder;
+    std::optional<std::string> previous;
+    PseudoTerminal pty;
+};
+
+TEST_F(PortLockTest, PlainOpenByAnotherProcessIsRefusedWithItsPidNamed)
+{
+    const std::string path = pty.SlavePath();
+    Child holder([&] {
+        const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+        dup2(fd, 0);
+        execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+    });
+    ASSERT_TRUE(Eventually([&] { return Slurp("/proc/" + std::to_string(holder.pid) + "/comm") == "sleep\n"; }));
+
+    const auto error = SetupError(path);
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_EQ(error->systemError, EBUSY);
+    EXPECT_EQ(error->holder, "process " + std::to_string(holder.pid) + " (sleep)");
+    EXPECT_FALSE(fs::exists(LockFile())) << "a refused open left a lock file";
+}
+
+// The simulator and the test devices hold both ends of their line.
+TEST_F(PortLockTest, ProcessHoldingTheMasterSideTooIsTheDeviceNotAHolder)
+{
+    const std::string other = pty.SlavePath();
+    int paths[2];
+    ASSERT_EQ(pipe(paths), 0);
+    Child device([&] {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        const std::string own = ptsname(master);
+        open(own.c_str(), O_RDWR | O_NOCTTY);
+        // The slave of another line, whose master it does not hold.
+        open(other.c_str(), O_RDWR | O_NOCTTY);
+        [[maybe_unused]] const ssize_t told = write(paths[1], own.c_str(), own.size() + 1);
+    }, paths[1]);
+    char name[128] = {};
+    ASSERT_GT(read(paths[0], name, sizeof name), 0);
+    close(paths[0]);
+    close(paths[1]);
+
+    EXPECT_FALSE(SetupError(name)) << "its own line";
+    const auto error = SetupError(other);
+    ASSERT_TRUE(error) << "another line's slave";
+    EXPECT_EQ(error->systemError, EBUSY);
+    EXPECT_NE(error->holder.find(std::to_string(device.pid)), std::string::npos) << error->holder;
+}
+
+TEST_F(PortLockTest, OpenPortKeepsItsLockFileAndRemovesItAtClose)
+{
+    std::optional<SerialPort> port(pty.SlavePath());
+    ASSERT_TRUE(fs::exists(LockFile()));
+    EXPECT_EQ(Slurp(LockFile()), std::string(10 - std::to_string(getpid()).size(), ' ') + std::to_string(getpid()) + "\n");
+    // A second port of this process is refused by the open's own lock, and
+    // leaves the first one's lock file alone.
+    EXPECT_TRUE(SetupError(pty.SlavePath()));
+    EXPECT_TRUE(fs::exists(LockFile()));
+    port.reset();
+    EXPECT_FALSE(fs::exists(LockFile()));
+}
+
+TEST_F(PortLockTest, LockFileOfALiveProcessRefusesTheOpen)
+{
+    Child owner([] {});
+    WriteLockFile(owner.pid);
+    const auto error = SetupError(pty.SlavePath());
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_EQ(error->systemError, EBUSY);
+    EXPECT_NE(error->holder.find("process " + std::to_string(owner.pid)), std::string::npos) << error->holder;
+    EXPECT_TRUE(fs::exists(LockFile())) << "another's lock file was removed";
+}
+
+TEST_F(PortLockTest, StaleLockFileIsRemovedAndTheOpenGoesAhead)
+{
+    for (const std::string& stale : {std::to_string(GonePid()), std::string("garbage"), std::string()}) {
+        std::ofstream(LockFile()) << stale;
+        {
+            SerialPort port(pty.SlavePath());
+            EXPECT_EQ(std::stoi(Slurp(LockFile())), getpid()) << "stale: '" << stale << "'";
+        }
+        EXPECT_FALSE(fs::exists(LockFile()));
+    }
+}
+
+TEST_F(PortLockTest, FolderThatCannotBeWrittenRefusesNothing)
+{
+    std::ofstream(folder / "a-file") << "x";
+    for (const fs::path& unwritable : {folder / "missing", folder / "a-file"}) {
+        PortLock lock(unwritable);
+        EXPECT_EQ(lock.Acquire(pty.SlavePath()), 0) << unwritable;
+        lock.Release();
+    }
+    if (geteuid() != 0) {
+        fs::create_directory(folder / "read-only");
+        fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        PortLock lock(folder / "read-only");
+        EXPECT_EQ(lock.Acquire(pty.SlavePath()), 0);
+    }
+}
+
+TEST(PortLockName, IsTheDeviceBelowDevWithUnderscoresForSlashes)
+{
+    EXPECT_EQ(PortLock::LockName("/dev/ttyUSB0"), "LCK..ttyUSB0");
+    EXPECT_EQ(PortLock::LockName("/dev/pts/3"), "LCK..pts_3");
+    EXPECT_EQ(PortLock::LockName("/srv/line"), "LCK..srv_line");
+}
+
+TEST(PortLockFolder, IsTheSystemsUnlessOneIsNamed)
+{
+    const char* before = std::getenv("ORVINDEL_LOCK_DIR");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    unsetenv("ORVINDEL_LOCK_DIR");
+    EXPECT_EQ(PortLock::DefaultFolder(), "/run/lock");
+    setenv("ORVINDEL_LOCK_DIR", "/tmp/elsewhere", 1);
+    EXPECT_EQ(PortLock::DefaultFolder(), "/tmp/elsewhere");
+    if (kept)
+        setenv("ORVINDEL_LOCK_DIR", kept->c_str(), 1);
+    else
+        unsetenv("ORVINDEL_LOCK_DIR");
+}
+
+}  // namespace
