@@ -42,6 +42,10 @@ constexpr std::array kOptions{
         }},
     Option{"--program", "FILE", "send the picture FILE to the device without a window, then exit",
         [](CommandLine& line, std::string_view value) {
+            // One send a run: the last of two would be a silent choice.
+            if (!line.program.empty())
+                return "option '--program' sends one FILE, but '" + line.program + "' and '" + std::string(value)
+                    + "' were given";
             line.program = value;
             line.action = CommandLine::Action::Program;
             return std::string();

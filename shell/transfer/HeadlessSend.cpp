@@ -1,10 +1,13 @@
 #include "HeadlessSend.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "DeviceTransfer.h"
 #include "OrvindelDoc.h"
 #include "PictureLoader.h"
+#include "StopSignals.h"
 #include "TransferReport.h"
 
 namespace {
@@ -13,7 +16,24 @@ class StreamReport : public TransferReport {
 public:
     StreamReport(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
 
-    void ShowStatus(const std::string& text) override { out << text << std::endl; }
+    void ShowStatus(const std::string& text) override
+    {
+        // Not a status of the device: the user's own stop.
+        if (text == DeviceTransfer::kCancelledText) {
+            err << text << std::endl;
+            return;
+        }
+        errno = 0;
+        out << text << std::endl;
+        // A reader that went away, or a full disk, is no reason to stop the
+        // transfer; the exit status still tells how it went.
+        if (!out && !outputLost) {
+            outputLost = true;
+            const int error = errno;
+            err << "orvindel: cannot write the status to standard output"
+                << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << std::endl;
+        }
+    }
     void ShowProgress(std::size_t, std::size_t) override {}
     void EndProgress() override {}
     void ShowError(const std::string& message, const std::string& detail) override
@@ -28,6 +48,7 @@ public:
 private:
     std::ostream& out;
     std::ostream& err;
+    bool outputLost = false;
 };
 
 }  // namespace
@@ -35,6 +56,7 @@ private:
 int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err,
                     std::optional<std::chrono::milliseconds> timeout)
 {
+    StopSignals stop;
     COrvindelDoc doc;
     doc.OnNewDocument();
     // Before the port is opened: a bad file never costs the device a handshake.
@@ -51,6 +73,9 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     DeviceTransfer::Limits limits;
     limits.giveUp = timeout;
     DeviceTransfer transfer(device, report, limits);
+    stop.Cancels(transfer);
     const auto outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
-    return outcome == DeviceTransfer::Outcome::Sent ? 0 : 1;
+    if (outcome == DeviceTransfer::Outcome::Sent)
+        return 0;
+    return outcome == DeviceTransfer::Outcome::Cancelled && stop.Caught() != 0 ? stop.ExitStatus() : 1;
 }

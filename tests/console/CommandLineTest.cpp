@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseArguments,
         ParseCase{"LoneDashIsAFile", {"-"}, Action::Run, "-", "", ""},
         ParseCase{"ListPortsTakesAPortToo", {"--list-ports", "--port", "COM2"}, Action::ListPorts, "", "COM2", ""},
         ParseCase{"ProgramWithoutFile", {"--program"}, Action::Error, "", "", "'--program' needs a FILE"},
-        ParseCase{"ProgramAndAnotherFile", {"--program", "a.orv", "b.orv"}, Action::Error, "", "", "one more"}),
+        ParseCase{"ProgramAndAnotherFile", {"--program", "a.orv", "b.orv"}, Action::Error, "", "", "one more"},
+        ParseCase{"ProgramTwice", {"--program", "a.orv", "--program=b.orv"}, Action::Error, "", "", "'a.orv' and 'b.orv' were given"}),
     [](const testing::TestParamInfo<ParseCase>& c) { return std::string(c.param.name); });
 
 TEST(ParseProgram, NamesThePictureAndAPortOnEitherSide)
