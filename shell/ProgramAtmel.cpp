@@ -72,5 +72,6 @@ void CMainFrame::OnProgramAtmel()
         return;
     FrameReport report(*this);
     DeviceTransfer transfer(portDevice.empty() ? DefaultPortDevice() : portDevice, report);
+    transfer.SetReader(DeviceTransfer::Reader::Window);
     transfer.Run([doc] { return doc->EncodeForDevice(); });
 }

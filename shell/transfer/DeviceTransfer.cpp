@@ -5,12 +5,16 @@
 #include <optional>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
 
+#ifndef _WIN32
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#endif
 
 #include "DeviceProtocol.h"
 #include "PortException.h"
@@ -22,14 +26,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string GroupOf(const std::string& device)
+#ifndef _WIN32
+std::string NameOfUser(uid_t id)
+{
+    const passwd* user = getpwuid(id);
+    return user != nullptr ? user->pw_name : std::to_string(id);
+}
+
+std::string NameOfGroup(gid_t id)
+{
+    const group* found = getgrgid(id);
+    return found != nullptr ? found->gr_name : std::to_string(id);
+}
+
+// Who may open the device: a group to join only where that group may read
+// and write it, and never root's; otherwise what its permissions say.
+std::string PermissionAdvice(const std::string& device)
 {
     struct stat info {};
     if (stat(device.c_str(), &info) != 0)
         return {};
-    const group* owner = getgrgid(info.st_gid);
-    return owner != nullptr ? owner->gr_name : std::string();
+    const std::string owner = NameOfUser(info.st_uid);
+    const std::string group = NameOfGroup(info.st_gid);
+    const bool groupMay = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if (groupMay && info.st_gid != 0)
+        return "\nYour user must be a member of the group that owns the device (" + group + "): sudo adduser $USER "
+            + group + ", then log in again.";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const std::string permissions = " (owner " + owner + ", group " + group + ", mode " + mode + ")";
+    if ((info.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR))
+        return "\nOnly its owner, " + owner + ", may open the device" + permissions + ".";
+    return "\nThe device's permissions let no one but root open it" + permissions + ".";
 }
+#else
+std::string PermissionAdvice(const std::string&)
+{
+    return {};
+}
+#endif
 
 }  // namespace
 
@@ -38,7 +73,7 @@ DeviceTransfer::DeviceTransfer(std::string name, TransferReport& sink, Limits bo
 {
 }
 
-std::string DeviceTransfer::Detail(const std::string& path, int systemError, const std::string& holder)
+std::string DeviceTransfer::Detail(const std::string& path, int systemError, Reader reader, const std::string& holder)
 {
     std::string detail = "Device: " + path;
     if (systemError == 0)
@@ -47,13 +82,11 @@ std::string DeviceTransfer::Detail(const std::string& path, int systemError, con
     detail += std::strerror(systemError);
     detail += ".";
     if (systemError == EACCES || systemError == EPERM) {
-        const std::string group = GroupOf(path);
-        detail += "\nYour user must be a member of the group that owns the device";
-        detail += group.empty() ? std::string(" (dialout on Debian)") : " (" + group + ")";
-        detail += ": sudo adduser $USER " + (group.empty() ? std::string("dialout") : group)
-            + ", then log in again.";
+        detail += PermissionAdvice(path);
     } else if (systemError == ENOENT || systemError == ENXIO || systemError == ENODEV) {
-        detail += "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
+        detail += reader == Reader::Window
+            ? "\nChoose the device with File > Serial Port..."
+            : "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
     } else if (systemError == EWOULDBLOCK || systemError == EBUSY) {
         detail += "\nAnother program is using the device" + (holder.empty() ? std::string() : ": " + holder) + ".";
     }
@@ -79,7 +112,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     try {
         port.emplace(device);
     } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e.systemError, e.holder));
+        report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder));
         return Outcome::PortError;
     }
 
@@ -196,7 +229,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     if (const auto error = port->WorkerError())
         return lost(*error);
     if (gaveUp || port->OutputDiscarded()) {
-        fail(kStalledText, Detail(device, 0));
+        fail(kStalledText, Detail(device, 0, reader));
         return Outcome::Failed;
     }
     report.ShowStatus(kSentText);

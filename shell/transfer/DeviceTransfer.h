@@ -59,14 +59,20 @@ public:
     void Cancel() { cancelled = true; }
     bool CancelRequested() const { return cancelled; }
 
+    // Who reads the error boxes, for advice that they can follow.
+    enum class Reader { Window, CommandLine };
+
     // The detail line of a port error box: the device, and the system's reason
-    // with a hint where the user can do something about it; `holder`, where
+    // with a hint where `reader` can do something about it; `holder`, where
     // known, is the program that holds the device.
-    static std::string Detail(const std::string& device, int systemError, const std::string& holder = {});
+    static std::string Detail(const std::string& device, int systemError, Reader reader,
+                              const std::string& holder = {});
+    void SetReader(Reader who) { reader = who; }
 
 private:
     std::string device;
     TransferReport& report;
     Limits limits;
+    Reader reader = Reader::Window;
     std::atomic<bool> cancelled{false};
 };

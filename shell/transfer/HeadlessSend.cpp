@@ -73,6 +73,7 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     DeviceTransfer::Limits limits;
     limits.giveUp = timeout;
     DeviceTransfer transfer(device, report, limits);
+    transfer.SetReader(DeviceTransfer::Reader::CommandLine);
     stop.Cancels(transfer);
     const auto outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
     if (outcome == DeviceTransfer::Outcome::Sent)

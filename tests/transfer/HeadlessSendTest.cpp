@@ -94,6 +94,7 @@ TEST_F(HeadlessSend, PortErrorGoesToStandardError)
     EXPECT_EQ(Run(Picture("two.orv", {{0, 0}, {1, 1}}), folder + "/no-such-port"), 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str().rfind("Could not get Port Handle\n", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("Name another device with --port DEVICE"), std::string::npos) << err.str();
 }
 
 TEST_F(HeadlessSend, UnreadableFilesSendNothing)
