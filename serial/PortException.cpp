@@ -1,10 +1,10 @@
 #include "PortException.h"
 
-PortException::PortException(const char* text, int error) noexcept : message(text), systemError(error)
+PortException::PortException(const char* text, SystemError error) noexcept : message(text), systemError(error)
 {
 }
 
-PortException::PortException(const char* text, int error, std::string heldBy)
+PortException::PortException(const char* text, SystemError error, std::string heldBy)
     : message(text), systemError(error), holder(std::move(heldBy))
 {
 }

@@ -3,8 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "SystemError.h"
+
 // The serial link's one error: a fixed text naming the step that failed, and
-// the system's error code behind it. Thrown by value, caught by reference.
+// the system's error behind it. Thrown by value, caught by reference.
 class PortException : public std::exception {
 public:
     // Raised by the port's setup, on the owner's thread.
@@ -19,13 +21,13 @@ public:
     static constexpr const char* kWaitFailed = "GetOverlappedResult failed";
 
     // `text` must be one of the texts above; it is kept as a pointer, not copied.
-    explicit PortException(const char* text, int error = 0) noexcept;
-    PortException(const char* text, int error, std::string heldBy);
+    explicit PortException(const char* text, SystemError error = {}) noexcept;
+    PortException(const char* text, SystemError error, std::string heldBy);
 
     const char* what() const noexcept override;
 
     const char* message = kNoPortHandle;
-    int systemError = 0;  // the errno behind it, 0 if none
+    SystemError systemError;  // code 0 if none
     // The program that holds the device, where it can be seen: "process 12 (minicom)".
     std::string holder;
 };

@@ -15,24 +15,58 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr speed_t kSpeed = B9600;
 // Flags that a driver might quietly leave out of what we asked for.
-constexpr tcflag_t kCheckedControl = CSIZE | PARENB | CSTOPB | CRTSCTS | CREAD | CLOCAL;
+constexpr tcflag_t kCheckedControl = CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CREAD | CLOCAL;
 constexpr tcflag_t kCheckedInput = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | INPCK;
 constexpr tcflag_t kCheckedLocal = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
 
-// Raw 8N1 from a cleared record: no character is translated or swallowed.
+// The termios speed of `rate`, B0 where termios has none.
+speed_t Speed(std::uint32_t rate)
+{
+    switch (rate) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return B0;
+    }
+}
+
+// The character size of `bits`, 0 where termios has none.
+tcflag_t CharacterSize(int bits)
+{
+    switch (bits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    case 8: return CS8;
+    default: return 0;
+    }
+}
+
+// Raw from a cleared record: no character is translated or swallowed.
 // CLOCAL because the line's modem status (DCD, DSR) must neither hold up the
 // open nor hang the line up, as a port without those wires would; HUPCL drops
 // DTR again at the last close, so DTR is on only while the device is open.
-termios LineSettings()
+termios Terminal(const LineSettings& line)
 {
     termios settings{};
-    settings.c_cflag = CS8 | CREAD | CLOCAL | HUPCL | CRTSCTS;
+    settings.c_cflag = CharacterSize(line.dataBits) | CREAD | CLOCAL | HUPCL;
+    if (line.parity != LineSettings::Parity::None)
+        settings.c_cflag |= PARENB | (line.parity == LineSettings::Parity::Odd ? PARODD : 0);
+    if (line.stopBits == LineSettings::StopBits::Two)
+        settings.c_cflag |= CSTOPB;
+    if (line.flowControl == LineSettings::FlowControl::RtsCts)
+        settings.c_cflag |= CRTSCTS;
     // With VMIN 1 an empty read says EAGAIN, and only a line hung up reads 0.
     settings.c_cc[VMIN] = 1;
-    cfsetispeed(&settings, kSpeed);
-    cfsetospeed(&settings, kSpeed);
+    cfsetispeed(&settings, Speed(line.rate));
+    cfsetospeed(&settings, Speed(line.rate));
     return settings;
 }
 
@@ -55,7 +89,7 @@ LineResult Failed(LineResult::Status status, int error, std::size_t count = 0)
 {
     LineResult result;
     result.status = status;
-    result.error = error;
+    result.error = {error};
     result.count = count;
     return result;
 }
@@ -72,17 +106,17 @@ PosixSerialLine::~PosixSerialLine()
     Close();
 }
 
-int PosixSerialLine::Open(const std::string& device)
+SystemError PosixSerialLine::Open(const std::string& device)
 {
     // Before the open, which on a UART raises DTR and may reset the board of
     // the program that holds it.
     if (const int held = lock.Acquire(device))
-        return held;
+        return {held};
     const int opened = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
         const int error = errno;
         lock.Release();
-        return error;
+        return {error};
     }
     // flock keeps out every other opener that locks, root and this process
     // included; TIOCEXCL keeps out other users' plain opens as well.
@@ -90,10 +124,10 @@ int PosixSerialLine::Open(const std::string& device)
         const int error = errno;
         ::close(opened);
         lock.Release();
-        return error;
+        return {error};
     }
     fd = opened;
-    return 0;
+    return {};
 }
 
 std::string PosixSerialLine::Holder() const
@@ -101,36 +135,39 @@ std::string PosixSerialLine::Holder() const
     return lock.Holder();
 }
 
-int PosixSerialLine::SetTimeouts(const ReadTimeouts& wanted)
+SystemError PosixSerialLine::SetTimeouts(const ReadTimeouts& wanted)
 {
     using std::chrono::milliseconds;
     if (wanted.interval <= milliseconds::zero() || wanted.perByte < milliseconds::zero()
         || wanted.constant < milliseconds::zero())
-        return EINVAL;
+        return {EINVAL};
     // Read can keep its time-outs only while no transfer blocks in the kernel.
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0))
-        return errno;
+        return SystemError::Last();
     timeouts = wanted;
-    return 0;
+    return {};
 }
 
-int PosixSerialLine::Configure()
+SystemError PosixSerialLine::Configure(const LineSettings& settings)
 {
-    const termios asked = LineSettings();
+    const termios asked = Terminal(settings);
+    if (Speed(settings.rate) == B0 || CharacterSize(settings.dataBits) == 0)
+        return {EINVAL};
     if (tcsetattr(fd, TCSANOW, &asked) != 0)
-        return errno;
+        return SystemError::Last();
     // tcsetattr succeeds when any part of the request took.
     termios got{};
     if (tcgetattr(fd, &got) != 0)
-        return errno;
+        return SystemError::Last();
     if (!Took(asked, got))
-        return EINVAL;
+        return {EINVAL};
     // A pseudo-terminal has no modem lines.
     const int dtr = TIOCM_DTR;
-    if (ioctl(fd, TIOCMBIS, &dtr) != 0 && errno != ENOTTY)
-        return errno;
-    return 0;
+    if (ioctl(fd, settings.dtr ? TIOCMBIS : TIOCMBIC, &dtr) != 0 && errno != ENOTTY)
+        return SystemError::Last();
+    line = settings;
+    return {};
 }
 
 int PosixSerialLine::MakeWake(Wake& wake)
@@ -166,14 +203,14 @@ void PosixSerialLine::CloseWake(Wake& wake)
     }
 }
 
-int PosixSerialLine::PrepareWrites()
+SystemError PosixSerialLine::PrepareWrites()
 {
-    return MakeWake(writeWake);
+    return {MakeWake(writeWake)};
 }
 
-int PosixSerialLine::PrepareReads()
+SystemError PosixSerialLine::PrepareReads()
 {
-    return MakeWake(readWake);
+    return {MakeWake(readWake)};
 }
 
 void PosixSerialLine::CancelWrite()
@@ -313,8 +350,8 @@ bool PosixSerialLine::Drain(std::chrono::milliseconds limit)
         const Clock::duration left = deadline - Clock::now();
         if (left <= Clock::duration::zero())
             return false;
-        // About a millisecond a byte at 9600 bit/s: look again when it should be out.
-        const Clock::duration pause = std::clamp<Clock::duration>(milliseconds(queued), 1ms, 20ms);
+        // Look again when it should be out.
+        const Clock::duration pause = std::clamp<Clock::duration>(line.LineTime(queued), 1ms, 20ms);
         std::this_thread::sleep_for(std::min(pause, left));
     }
 }

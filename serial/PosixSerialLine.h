@@ -14,12 +14,12 @@ public:
     PosixSerialLine(const PosixSerialLine&) = delete;
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
 
-    int Open(const std::string& device) override;
+    SystemError Open(const std::string& device) override;
     std::string Holder() const override;
-    int SetTimeouts(const ReadTimeouts& timeouts) override;
-    int Configure() override;
-    int PrepareWrites() override;
-    int PrepareReads() override;
+    SystemError SetTimeouts(const ReadTimeouts& timeouts) override;
+    SystemError Configure(const LineSettings& settings) override;
+    SystemError PrepareWrites() override;
+    SystemError PrepareReads() override;
     LineResult Write(const std::uint8_t* data, std::size_t length) override;
     LineResult Read(std::uint8_t* data, std::size_t length) override;
     LineResult WaitForInput() override;
@@ -55,6 +55,7 @@ private:
     PortLock lock;
     int fd = -1;
     ReadTimeouts timeouts;
+    LineSettings line;
     Wake writeWake;
     Wake readWake;
 };

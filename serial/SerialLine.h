@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "LineSettings.h"
+#include "SystemError.h"
+
 // When a Read ends: once `length` bytes have come, once more than `interval`
 // passes between two bytes, or `perByte` x length + `constant` after it began.
 struct ReadTimeouts {
@@ -24,32 +27,32 @@ struct LineResult {
     Status status = Status::Done;
     std::size_t count = 0;
     bool atOnce = false;  // a Read found all its bytes already waiting
-    int error = 0;        // errno of a failure
+    SystemError error;    // of a failure
 };
 
 // One open serial device, as the port's setup and its two workers use it. One
 // Write and one Read may be under way at once, on two threads; the other verbs
-// belong to the owner's thread. Setup verbs return 0 or the errno that refused.
+// belong to the owner's thread. Setup verbs return what refused them, if anything.
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
 
     // Opens the device for reading and writing, for this opener alone, without
     // making it the controlling terminal.
-    virtual int Open(const std::string& device) = 0;
+    virtual SystemError Open(const std::string& device) = 0;
     // Who holds the device, when Open refused because another program does;
     // empty where that cannot be seen.
     virtual std::string Holder() const { return {}; }
     // Sets the time-outs that end each Read.
-    virtual int SetTimeouts(const ReadTimeouts& timeouts) = 0;
-    // Applies the line settings from scratch (raw 8N1 at 9600 bit/s, RTS/CTS
-    // flow control, receiver on, DTR on) and checks that the device took them.
-    virtual int Configure() = 0;
+    virtual SystemError SetTimeouts(const ReadTimeouts& timeouts) = 0;
+    // Applies `settings` from scratch, raw (no byte translated or swallowed),
+    // receiver on, and checks that the device took them.
+    virtual SystemError Configure(const LineSettings& settings) = 0;
 
     // Makes what Write (on the writer's thread) and Read (on the reader's)
     // need to wait and be cancelled; each before the first use of its verb.
-    virtual int PrepareWrites() = 0;
-    virtual int PrepareReads() = 0;
+    virtual SystemError PrepareWrites() = 0;
+    virtual SystemError PrepareReads() = 0;
     // Writes some of the bytes, waiting as long as the device takes none.
     virtual LineResult Write(const std::uint8_t* data, std::size_t length) = 0;
     // Reads into `data`, ending as the time-outs say, possibly with nothing.

@@ -7,12 +7,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 10 bits a byte (start, 8 data, stop) at 9600 bit/s.
-std::chrono::microseconds LineTime(std::uint64_t bytes)
-{
-    return std::chrono::microseconds(bytes * 10 * 1'000'000 / 9600);
-}
-
 std::chrono::milliseconds Left(Clock::time_point deadline)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -42,15 +36,15 @@ SerialPort::SerialPort(std::string name) : SerialPort(std::move(name), MakeSeria
 SerialPort::SerialPort(std::string name, std::unique_ptr<SerialLine> line)
     : device(std::move(name)), port(std::move(line))
 {
-    if (const int error = port->Open(device))
+    if (const SystemError error = port->Open(device))
         throw PortException(PortException::kNoPortHandle, error, port->Holder());
     try {
-        if (const int error = port->SetTimeouts(kReadTimeouts))
+        if (const SystemError error = port->SetTimeouts(kReadTimeouts))
             throw PortException(PortException::kTimeoutsRefused, error);
-        if (const int error = port->Configure())
+        if (const SystemError error = port->Configure(kDeviceLine))
             throw PortException(PortException::kStateRefused, error);
-        readerThread = StartWorker(&SerialPort::ReaderThread);
-        writerThread = StartWorker(&SerialPort::WriterThread);
+        reader.thread = StartWorker(&SerialPort::ReaderThread);
+        writer.thread = StartWorker(&SerialPort::WriterThread);
     } catch (...) {
         Close();
         throw;
@@ -67,18 +61,8 @@ std::thread SerialPort::StartWorker(void (SerialPort::*procedure)())
     try {
         return std::thread(procedure, this);
     } catch (const std::system_error& e) {
-        throw PortException(PortException::kNoThread, e.code().value());
+        throw PortException(PortException::kNoThread, {e.code().value()});
     }
-}
-
-bool SerialPort::WriterIdle() const
-{
-    return writerEnded || (!writePending && !writing);
-}
-
-bool SerialPort::ReaderIdle() const
-{
-    return readerEnded || (!readPending && !reading);
 }
 
 void SerialPort::Record(const PortException& error)
@@ -87,66 +71,77 @@ void SerialPort::Record(const PortException& error)
         workerError = error;
 }
 
-bool SerialPort::Write(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds limit)
+bool SerialPort::HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);
-    if (!changed.wait_for(lock, limit, [this] { return WriterIdle(); }) || writerEnded)
+    if (!changed.wait_for(lock, limit, [&worker] { return worker.Settled(); })
+        || worker.state == Worker::State::Ended)
         return false;
-    writeBuffer = buffer;
-    writeLength = length;
-    writePending = true;
-    handedBytes += length;
+    worker.job = job;
+    worker.state = Worker::State::Handed;
+    worker.handed += job.length;
     changed.notify_all();
     return true;
+}
+
+bool SerialPort::Write(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds limit)
+{
+    Job job;
+    job.bytes = buffer;
+    job.length = length;
+    return HandOff(writer, job, limit);
 }
 
 bool SerialPort::Read(std::atomic<std::uint8_t>* buffer, std::uint32_t length)
 {
-    std::unique_lock lock(mutex);
-    if (!changed.wait_for(lock, kHandOffLimit, [this] { return ReaderIdle(); }) || readerEnded)
-        return false;
-    readBuffer = buffer;
-    readLength = length;
-    readPending = true;
-    changed.notify_all();
-    return true;
+    Job job;
+    job.reply = buffer;
+    job.length = length;
+    return HandOff(reader, job, kHandOffLimit);
 }
 
 void SerialPort::WriterThread()
 {
-    const int prepared = port->PrepareWrites();
+    Work(writer, port->PrepareWrites(), &SerialPort::Send);
+}
+
+void SerialPort::ReaderThread()
+{
+    Work(reader, port->PrepareReads(), &SerialPort::Poll);
+}
+
+void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
+{
     std::unique_lock lock(mutex);
-    if (prepared != 0)
+    if (prepared)
         Record(PortException(PortException::kNoEvent, prepared));
-    while (prepared == 0) {
-        // A buffer handed over before the stop request still goes out.
-        changed.wait(lock, [this] { return writePending || stopping; });
-        if (!writePending)
+    while (!prepared) {
+        changed.wait(lock, [&] { return worker.state == Worker::State::Handed || stopping; });
+        const bool handed = worker.state == Worker::State::Handed;
+        if (!handed || (stopping && !worker.finishesBeforeStop))
             break;
-        const std::uint8_t* data = writeBuffer;
-        const std::uint32_t length = writeLength;
-        const std::uint64_t ticket = ++writeTicket;
-        writePending = false;
-        writing = true;
+        Job job = worker.job;
+        job.ticket = ++worker.taken;
+        worker.state = Worker::State::Busy;
         lock.unlock();
-        const std::optional<PortException> error = Send(data, length, ticket);
+        const std::optional<PortException> error = (this->*transfer)(job);
         lock.lock();
-        writing = false;
+        worker.state = Worker::State::Idle;
         changed.notify_all();
         if (error) {
             Record(*error);
             break;
         }
     }
-    writerEnded = true;
+    worker.state = Worker::State::Ended;
     changed.notify_all();
 }
 
-std::optional<PortException> SerialPort::Send(const std::uint8_t* data, std::uint32_t length, std::uint64_t ticket)
+std::optional<PortException> SerialPort::Send(const Job& job)
 {
     std::uint32_t done = 0;
-    while (done < length && cancelledTicket.load() < ticket) {
-        const LineResult result = port->Write(data + done, length - done);
+    while (done < job.length && cancelledTicket.load() < job.ticket) {
+        const LineResult result = port->Write(job.bytes + done, job.length - done);
         done += static_cast<std::uint32_t>(result.count);
         bytesWritten += result.count;
         if (auto error = Failure(result, PortException::kWriteFailed))
@@ -155,44 +150,16 @@ std::optional<PortException> SerialPort::Send(const std::uint8_t* data, std::uin
     return std::nullopt;
 }
 
-void SerialPort::ReaderThread()
+std::optional<PortException> SerialPort::Poll(const Job& job)
 {
-    const int prepared = port->PrepareReads();
-    std::unique_lock lock(mutex);
-    if (prepared != 0)
-        Record(PortException(PortException::kNoEvent, prepared));
-    while (prepared == 0) {
-        changed.wait(lock, [this] { return readPending || stopping; });
-        if (stopping)
-            break;
-        std::atomic<std::uint8_t>* buffer = readBuffer;
-        const std::uint32_t length = readLength;
-        readPending = false;
-        reading = true;
-        lock.unlock();
-        const std::optional<PortException> error = Poll(buffer, length);
-        lock.lock();
-        reading = false;
-        changed.notify_all();
-        if (error) {
-            Record(*error);
-            break;
-        }
-    }
-    readerEnded = true;
-    changed.notify_all();
-}
-
-std::optional<PortException> SerialPort::Poll(std::atomic<std::uint8_t>* buffer, std::uint32_t length)
-{
-    std::vector<std::uint8_t> bytes(length);
+    std::vector<std::uint8_t> bytes(job.length);
     // Only the first read, or one right after a read that brought bytes, ends
     // the polling by finding its bytes already waiting.
     bool mayEnd = true;
     for (;;) {
         const LineResult result = port->Read(bytes.data(), bytes.size());
         for (std::size_t i = 0; i < result.count; ++i)
-            buffer[i].store(bytes[i]);
+            job.reply[i].store(bytes[i]);
         if (auto error = Failure(result, PortException::kReadFailed))
             return error;
         if (result.status == LineResult::Status::Done && result.atOnce && mayEnd)
@@ -222,8 +189,8 @@ bool SerialPort::WaitSent(std::chrono::milliseconds limit)
 {
     const Clock::time_point deadline = Clock::now() + limit;
     std::unique_lock lock(mutex);
-    const bool idle = changed.wait_until(lock, deadline, [this] { return WriterIdle(); });
-    const bool written = bytesWritten.load() >= handedBytes && !discarded;
+    const bool idle = changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
+    const bool written = bytesWritten.load() >= writer.handed && !discarded;
     lock.unlock();
     return idle && written && port->Drain(Left(deadline));
 }
@@ -235,12 +202,12 @@ std::uint64_t SerialPort::BytesSent() const
     return left > queued ? left - queued : 0;
 }
 
-// With `mutex` held.
 void SerialPort::CancelWriting()
 {
-    writePending = false;
-    cancelledTicket = writeTicket;
-    if (writing)
+    if (writer.state == Worker::State::Handed)
+        writer.state = Worker::State::Idle;
+    cancelledTicket = writer.taken;
+    if (writer.state == Worker::State::Busy)
         port->CancelWrite();
 }
 
@@ -252,7 +219,7 @@ void SerialPort::Discard()
     {
         std::unique_lock lock(mutex);
         CancelWriting();
-        changed.wait_for(lock, kHandOffLimit, [this] { return WriterIdle(); });
+        changed.wait_for(lock, kHandOffLimit, [this] { return writer.Settled(); });
     }
     bytesDropped += port->OutputQueued();
     port->DiscardOutput();
@@ -265,14 +232,14 @@ void SerialPort::Close()
     closed = true;
     std::unique_lock lock(mutex);
     const std::uint64_t written = bytesWritten.load();
-    const std::uint64_t pending = (handedBytes > written ? handedBytes - written : 0) + port->OutputQueued();
-    const Clock::time_point deadline = Clock::now() + LineTime(pending) + kDrainMargin;
+    const std::uint64_t pending = (writer.handed > written ? writer.handed - written : 0) + port->OutputQueued();
+    const Clock::time_point deadline = Clock::now() + kDeviceLine.LineTime(pending) + kDrainMargin;
     stopping = true;
-    if (reading)
+    if (reader.state == Worker::State::Busy)
         port->CancelRead();
     changed.notify_all();
-    const bool idle = changed.wait_until(lock, deadline, [this] { return WriterIdle(); });
-    const bool allWritten = bytesWritten.load() >= handedBytes;
+    const bool idle = changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
+    const bool allWritten = bytesWritten.load() >= writer.handed;
     lock.unlock();
 
     if (!(idle && allWritten && port->Drain(Left(deadline)))) {
@@ -283,9 +250,9 @@ void SerialPort::Close()
         port->DiscardOutput();
         discarded = true;
     }
-    for (std::thread* worker : {&readerThread, &writerThread}) {
-        if (worker->joinable())
-            worker->join();
+    for (Worker* worker : {&reader, &writer}) {
+        if (worker->thread.joinable())
+            worker->thread.join();
     }
     port->Close();
 }

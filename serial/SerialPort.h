@@ -55,7 +55,7 @@ public:
     // less what the driver still holds where the platform can tell.
     std::uint64_t BytesSent() const;
     // Teardown, idempotent: a buffer already handed over goes out in full and
-    // is drained, within its line time at 9600 bit/s plus kDrainMargin; then
+    // is drained, within its line time plus kDrainMargin; then
     // what is still pending is discarded and OutputDiscarded() turns true.
     // Both workers have ended and been joined before the device closes.
     void Close();
@@ -70,18 +70,44 @@ public:
     const std::string& Device() const;
 
 private:
+    // One buffer handed to a worker: the writer's bytes, or the reader's reply.
+    struct Job {
+        const std::uint8_t* bytes = nullptr;
+        std::atomic<std::uint8_t>* reply = nullptr;
+        std::uint32_t length = 0;
+        std::uint64_t ticket = 0;  // the how-manieth job its worker took
+    };
+    using Transfer = std::optional<PortException> (SerialPort::*)(const Job& job);
+
+    // A worker: its thread, and the state that it and the owner share, guarded by `mutex`.
+    struct Worker {
+        enum class State { Idle, Handed, Busy, Ended };
+        explicit Worker(bool finishes) : finishesBeforeStop(finishes) {}
+
+        State state = State::Idle;
+        Job job;
+        std::uint64_t taken = 0;   // jobs taken
+        std::uint64_t handed = 0;  // bytes handed over in all
+        // Whether a job handed over before the stop request still runs.
+        const bool finishesBeforeStop;
+        std::thread thread;
+
+        // Ready for a hand-off, or past taking one.
+        bool Settled() const { return state == State::Idle || state == State::Ended; }
+    };
+
     // The worker procedures; each ends once it finds the stop request.
     void WriterThread();
     void ReaderThread();
+    void Work(Worker& worker, SystemError prepared, Transfer transfer);
 
     std::thread StartWorker(void (SerialPort::*procedure)());
-    std::optional<PortException> Send(const std::uint8_t* data, std::uint32_t length, std::uint64_t ticket);
-    std::optional<PortException> Poll(std::atomic<std::uint8_t>* buffer, std::uint32_t length);
+    bool HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit);
+    std::optional<PortException> Send(const Job& job);
+    std::optional<PortException> Poll(const Job& job);
     bool Stopping() const;
-    // With `mutex` held.
-    bool WriterIdle() const;
-    bool ReaderIdle() const;
     void Record(const PortException& error);
+    // With `mutex` held.
     void CancelWriting();
 
     std::string device;
@@ -89,29 +115,15 @@ private:
 
     mutable std::mutex mutex;
     std::condition_variable changed;
-    // Guarded by `mutex`.
-    const std::uint8_t* writeBuffer = nullptr;
-    std::uint32_t writeLength = 0;
-    bool writePending = false;  // handed over, not yet taken by the writer
-    bool writing = false;
-    bool writerEnded = false;
-    std::uint64_t handedBytes = 0;
-    std::uint64_t writeTicket = 0;  // the number of buffers the writer has taken
-    std::atomic<std::uint8_t>* readBuffer = nullptr;
-    std::uint32_t readLength = 0;
-    bool readPending = false;
-    bool reading = false;
-    bool readerEnded = false;
-    bool stopping = false;
-    std::optional<PortException> workerError;
+    Worker writer{true};
+    Worker reader{false};
+    bool stopping = false;  // guarded by `mutex`
+    std::optional<PortException> workerError;  // guarded by `mutex`
 
-    // The writer drops the buffers up to this ticket.
+    // The writer drops the jobs up to this ticket.
     std::atomic<std::uint64_t> cancelledTicket{0};
     std::atomic<std::uint64_t> bytesWritten{0};
     std::atomic<std::uint64_t> bytesDropped{0};
     std::atomic<bool> discarded{false};
     bool closed = false;
-
-    std::thread readerThread;
-    std::thread writerThread;
 };

@@ -4,9 +4,7 @@
 #include <array>
 #include <optional>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -73,22 +71,27 @@ DeviceTransfer::DeviceTransfer(std::string name, TransferReport& sink, Limits bo
 {
 }
 
-std::string DeviceTransfer::Detail(const std::string& path, int systemError, Reader reader, const std::string& holder)
+std::string DeviceTransfer::Detail(const std::string& path, const SystemError& systemError, Reader reader,
+                                   const std::string& holder)
 {
     std::string detail = "Device: " + path;
-    if (systemError == 0)
+    if (!systemError)
         return detail;
-    detail += "\n";
-    detail += std::strerror(systemError);
-    detail += ".";
-    if (systemError == EACCES || systemError == EPERM) {
+    detail += "\n" + systemError.Text() + ".";
+    switch (systemError.Classify()) {
+    case SystemError::Kind::NoPermission:
         detail += PermissionAdvice(path);
-    } else if (systemError == ENOENT || systemError == ENXIO || systemError == ENODEV) {
+        break;
+    case SystemError::Kind::NoDevice:
         detail += reader == Reader::Window
             ? "\nChoose the device with File > Serial Port..."
             : "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
-    } else if (systemError == EWOULDBLOCK || systemError == EBUSY) {
+        break;
+    case SystemError::Kind::InUse:
         detail += "\nAnother program is using the device" + (holder.empty() ? std::string() : ": " + holder) + ".";
+        break;
+    case SystemError::Kind::Other:
+        break;
     }
     return detail;
 }
@@ -126,8 +129,8 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     // reason are the detail.
     const auto lost = [&](const PortException& error) {
         std::string detail = "Device: " + device + "\n" + error.message;
-        if (error.systemError != 0)
-            detail += std::string(": ") + std::strerror(error.systemError) + ".";
+        if (error.systemError)
+            detail += ": " + error.systemError.Text() + ".";
         fail(kLostText, detail);
         return Outcome::Failed;
     };
@@ -229,7 +232,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     if (const auto error = port->WorkerError())
         return lost(*error);
     if (gaveUp || port->OutputDiscarded()) {
-        fail(kStalledText, Detail(device, 0, reader));
+        fail(kStalledText, Detail(device, {}, reader));
         return Outcome::Failed;
     }
     report.ShowStatus(kSentText);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DeviceStream.h"
+#include "SystemError.h"
 
 class PortException;
 class TransferReport;
@@ -65,7 +66,7 @@ public:
     // The detail line of a port error box: the device, and the system's reason
     // with a hint where `reader` can do something about it; `holder`, where
     // known, is the program that holds the device.
-    static std::string Detail(const std::string& device, int systemError, Reader reader,
+    static std::string Detail(const std::string& device, const SystemError& systemError, Reader reader,
                               const std::string& holder = {});
     void SetReader(Reader who) { reader = who; }
 

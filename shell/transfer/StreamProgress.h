@@ -5,7 +5,7 @@
 
 // How much of a stream the device is likely to have taken: what has left the
 // program (written, less what the driver still holds), but never faster than
-// the 9600 bit/s line could carry it. A pseudo-terminal takes writes in bursts
+// the line could carry it at its rate. A pseudo-terminal takes writes in bursts
 // seconds apart and a UART's driver queue holds kilobytes, so what the kernel
 // took runs far ahead of the device.
 class StreamProgress {

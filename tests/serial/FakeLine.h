@@ -11,11 +11,11 @@
 class FakeLine : public SerialLine {
 public:
     struct Script {
-        int open = 0;
-        int timeouts = 0;
-        int configure = 0;
-        int prepareWrites = 0;
-        int prepareReads = 0;
+        SystemError open;
+        SystemError timeouts;
+        SystemError configure;
+        SystemError prepareWrites;
+        SystemError prepareReads;
         LineResult write;  // Done means: takes every byte
         LineResult read;   // Done means: brings nothing, after a millisecond
     };
@@ -27,11 +27,11 @@ public:
 
     FakeLine(Script answers, std::shared_ptr<Record> seen) : script(answers), record(std::move(seen)) {}
 
-    int Open(const std::string&) override { return script.open; }
-    int SetTimeouts(const ReadTimeouts&) override { return script.timeouts; }
-    int Configure() override { return script.configure; }
-    int PrepareWrites() override { return script.prepareWrites; }
-    int PrepareReads() override { return script.prepareReads; }
+    SystemError Open(const std::string&) override { return script.open; }
+    SystemError SetTimeouts(const ReadTimeouts&) override { return script.timeouts; }
+    SystemError Configure(const LineSettings&) override { return script.configure; }
+    SystemError PrepareWrites() override { return script.prepareWrites; }
+    SystemError PrepareReads() override { return script.prepareReads; }
     LineResult Write(const std::uint8_t* data, std::size_t length) override;
     LineResult Read(std::uint8_t* data, std::size_t length) override;
     LineResult WaitForInput() override { return {}; }

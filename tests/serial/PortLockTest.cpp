@@ -135,7 +135,7 @@ TEST_F(PortLockTest, PlainOpenByAnotherProcessIsRefusedWithItsPidNamed)
     const auto error = SetupError(path);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError, EBUSY);
+    EXPECT_EQ(error->systemError.code, EBUSY);
     EXPECT_EQ(error->holder, "process " + std::to_string(holder.pid) + " (sleep)");
     EXPECT_FALSE(fs::exists(LockFile())) << "a refused open left a lock file";
 }
@@ -164,7 +164,7 @@ TEST_F(PortLockTest, ProcessHoldingTheMasterSideTooIsTheDeviceNotAHolder)
     EXPECT_FALSE(SetupError(name)) << "its own line";
     const auto error = SetupError(other);
     ASSERT_TRUE(error) << "another line's slave";
-    EXPECT_EQ(error->systemError, EBUSY);
+    EXPECT_EQ(error->systemError.code, EBUSY);
     EXPECT_NE(error->holder.find(std::to_string(device.pid)), std::string::npos) << error->holder;
 }
 
@@ -188,7 +188,7 @@ TEST_F(PortLockTest, LockFileOfALiveProcessRefusesTheOpen)
     const auto error = SetupError(pty.SlavePath());
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError, EBUSY);
+    EXPECT_EQ(error->systemError.code, EBUSY);
     EXPECT_NE(error->holder.find("process " + std::to_string(owner.pid)), std::string::npos) << error->holder;
     EXPECT_TRUE(fs::exists(LockFile())) << "another's lock file was removed";
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "FakeLine.h"
+#include "PosixSerialLine.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
 
@@ -36,7 +37,7 @@ TEST(PortSetupRefuses, MissingDevice)
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
     EXPECT_STREQ(error->what(), "Could not get Port Handle");
-    EXPECT_EQ(error->systemError, ENOENT);
+    EXPECT_EQ(error->systemError.code, ENOENT);
 }
 
 TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
@@ -49,7 +50,7 @@ TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
     close(other);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError, EWOULDBLOCK);
+    EXPECT_EQ(error->systemError.code, EWOULDBLOCK);
 }
 
 TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
@@ -73,7 +74,7 @@ TEST(PortSetupRefuses, FileThatIsNoTerminal)
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError, ENOTTY);
+    EXPECT_EQ(error->systemError.code, ENOTTY);
 }
 
 // Whatever the device was set to before, the port sets the same line.
@@ -107,6 +108,57 @@ TEST(PortSetup, SetsTheLineFromScratch)
     EXPECT_EQ(line.c_cc[VTIME], 0) << "the terminal would time reads itself";
 }
 
+// The line takes its settings as data.
+struct OtherLine {
+    const char* name;
+    LineSettings settings;
+    int refused;  // 0, or the error that Configure must report
+    speed_t speed;
+};
+
+void PrintTo(const OtherLine& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PosixLineSettings : public testing::TestWithParam<OtherLine> {};
+
+TEST_P(PosixLineSettings, ReachTheTerminalOrAreRefused)
+{
+    const OtherLine& c = GetParam();
+    PseudoTerminal pty;
+    PosixSerialLine line;
+    ASSERT_FALSE(line.Open(pty.SlavePath()));
+    EXPECT_EQ(line.Configure(c.settings).code, c.refused);
+    if (c.refused == 0) {
+        termios got{};
+        ASSERT_EQ(tcgetattr(pty.Slave(), &got), 0);
+        EXPECT_EQ(cfgetospeed(&got), c.speed);
+    }
+}
+
+LineSettings At(std::uint32_t rate)
+{
+    LineSettings settings = kDeviceLine;
+    settings.rate = rate;
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PosixLineSettings,
+    testing::Values(OtherLine{"TheDevicesLine", kDeviceLine, 0, B9600},
+                    OtherLine{"AnotherRate", At(19200), 0, B19200},
+                    OtherLine{"RateTermiosHasNot", At(12345), EINVAL, B0},
+                    OtherLine{"NineDataBits", {9600, 9, LineSettings::Parity::None, LineSettings::StopBits::One,
+                                               LineSettings::FlowControl::None, true},
+                              EINVAL, B0},
+                    // A pseudo-terminal keeps 8N1 whatever it is asked: the read-back must notice.
+                    OtherLine{"FramingTheDriverLeavesOut",
+                              {9600, 7, LineSettings::Parity::Even, LineSettings::StopBits::Two,
+                               LineSettings::FlowControl::None, true},
+                              EINVAL, B0}),
+    [](const testing::TestParamInfo<OtherLine>& p) { return std::string(p.param.name); });
+
 struct RefusedStep {
     const char* name;
     FakeLine::Script script;
@@ -129,15 +181,15 @@ TEST_P(SetupStepRefused, RaisesItsTextAndLeavesNothingOpen)
     const auto error = SetupError("fake", std::make_unique<FakeLine>(step.script, record));
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, step.message);
-    EXPECT_EQ(error->systemError, step.systemError);
+    EXPECT_EQ(error->systemError.code, step.systemError);
     EXPECT_EQ(record->closed, step.opened);
     EXPECT_EQ(record->writes + record->reads, 0);
 }
 
-FakeLine::Script Refusing(int FakeLine::Script::*step, int error)
+FakeLine::Script Refusing(SystemError FakeLine::Script::*step, int error)
 {
     FakeLine::Script script;
-    script.*step = error;
+    script.*step = {error};
     return script;
 }
 

@@ -239,11 +239,11 @@ protected:
         }));
     }
 
-    // Teardown's bound for what is still pending, at 9600 bit/s.
+    // Teardown's bound for what is still pending.
     std::chrono::milliseconds DrainBound(std::uint64_t handed) const
     {
         const std::uint64_t pending = handed - port.BytesSent();
-        return std::chrono::milliseconds(pending * 10 * 1000 / 9600) + SerialPort::kDrainMargin;
+        return std::chrono::ceil<std::chrono::milliseconds>(kDeviceLine.LineTime(pending)) + SerialPort::kDrainMargin;
     }
 };
 
@@ -290,7 +290,7 @@ TEST_F(PortOnPty, LostLineIsAWriteFailureAndNoHang)
     const auto error = port.WorkerError();
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "WriteFile failed");
-    EXPECT_EQ(error->systemError, EIO);
+    EXPECT_EQ(error->systemError.code, EIO);
     EXPECT_FALSE(Write(bytes)) << "the failed writer took another buffer";
     EXPECT_LT(Took([&] { port.Close(); }), kPatience);
 }
@@ -302,7 +302,7 @@ TEST_F(PortOnPty, LostLineIsAReadFailure)
     pty.CloseMaster();
     ASSERT_TRUE(Eventually([&] { return port.WorkerError().has_value(); }));
     EXPECT_STREQ(port.WorkerError()->message, "ReadFile failed");
-    EXPECT_EQ(port.WorkerError()->systemError, EIO);
+    EXPECT_EQ(port.WorkerError()->systemError.code, EIO);
     EXPECT_LT(Took([&] { port.Close(); }), kPatience);
 }
 

@@ -29,7 +29,7 @@ LineResult Result(Status status, int error)
 {
     LineResult result;
     result.status = status;
-    result.error = error;
+    result.error = {error};
     return result;
 }
 
@@ -65,7 +65,7 @@ FakeLine::Script WithRead(LineResult read)
 FakeLine::Script Unprepared(Worker worker, int error)
 {
     FakeLine::Script script;
-    (worker == Worker::Writer ? script.prepareWrites : script.prepareReads) = error;
+    (worker == Worker::Writer ? script.prepareWrites : script.prepareReads) = {error};
     return script;
 }
 
@@ -84,7 +84,7 @@ TEST_P(WorkerFails, IsRecordedAndTheWorkerStops)
     handOff();
     ASSERT_TRUE(ErrorWithin(port, 3s));
     EXPECT_STREQ(port.WorkerError()->message, c.message);
-    EXPECT_EQ(port.WorkerError()->systemError, c.systemError);
+    EXPECT_EQ(port.WorkerError()->systemError.code, c.systemError);
     EXPECT_FALSE(handOff());
     port.Close();
     EXPECT_STREQ(port.WorkerError()->message, c.message);
@@ -116,7 +116,7 @@ TEST(WorkerError, FirstOneWins)
     port.Read(&reply, 1);
     port.Close();
     EXPECT_STREQ(port.WorkerError()->message, "WriteFile failed");
-    EXPECT_EQ(port.WorkerError()->systemError, EIO);
+    EXPECT_EQ(port.WorkerError()->systemError.code, EIO);
 }
 
 }  // namespace
