@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 
 #include <poll.h>
