@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "AvrOptions.h"
 #include "Harness.h"
@@ -39,9 +40,15 @@ int main(int argc, char** argv)
         sigaddset(&endings, signal);
     pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
+    const std::string image = command.firmware.empty() ? BuildImage(command.mcu) : command.firmware;
+    if (command.firmware.empty() && access(image.c_str(), F_OK) != 0) {
+        std::cerr << kName << ": this build has no image for " << command.mcu << " (" << image
+                  << "): build the target firmware_" << command.mcu << ", which needs gcc-avr, or name one with --firmware"
+                  << std::endl;
+        return 1;
+    }
     try {
-        Harness harness(command, command.firmware.empty() ? BuildImage(command.mcu) : command.firmware, std::cout,
-                        std::cerr);
+        Harness harness(command, image, std::cout, std::cerr);
         std::optional<SlaveLink> link;
         if (!command.link.empty())
             link.emplace(command.link, harness.Path());
