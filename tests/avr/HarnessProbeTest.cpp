@@ -146,6 +146,24 @@ TEST(HarnessProbe, OpeningTheLineResetsTheBoardAndABootloaderSwallowsWhatComesFi
         << "the pen's position did not survive the reset";
 }
 
+TEST(HarnessProbe, OpeningTheLineWhileThePenIsDownCutsThePictureShort)
+{
+    ChildProcess harness(Harness({"--firmware", kProbe, "--pictures", "1"}));
+    const auto path = harness.LineStarting(kListening, 5000ms);
+    ASSERT_TRUE(path);
+    {
+        ProgramSide line(*path);
+        ASSERT_EQ(Receive(line, 1), "!");
+        ASSERT_TRUE(line.Send(Bytes("PX")));
+        ASSERT_EQ(Receive(line, 2), "PX");
+    }
+    ProgramSide again(*path);
+    EXPECT_EQ(harness.LineStarting("orvindel-avr: picture 1", 3000ms),
+              " (cut short by a reset): 0 handshake bytes, 0 step pairs, 1 x pulses, 0 y pulses, pen at 1,0, 0 CTS "
+              "holds, longest 0 ms, 0 overruns");
+    EXPECT_EQ(harness.Exit(5000ms), 0);
+}
+
 TEST(HarnessProbe, SaysSoWhenTheFirmwaresUartCannotReadTheLine)
 {
     ChildProcess harness(Harness({"--firmware", kSlowUartProbe, "--stay"}));

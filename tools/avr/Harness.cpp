@@ -104,7 +104,7 @@ void Harness::Pen(bool down)
     if (down)
         path.assign(1, Point{Narrow(x.Position()), Narrow(y.Position())});
     else
-        EndPicture();
+        EndPicture(false);
 }
 
 void Harness::Fed(std::uint8_t byte)
@@ -168,12 +168,12 @@ PictureReport Harness::Report() const
     return report;
 }
 
-void Harness::EndPicture()
+void Harness::EndPicture(bool cutShort)
 {
     tap.PictureOver();
     ++pictures;
     const std::string what = "picture " + std::to_string(pictures);
-    out << ReportLine(what, Report()) << std::endl;
+    out << ReportLine(what + (cutShort ? " (cut short by a reset)" : ""), Report()) << std::endl;
     if (command.timing)
         out << TimingLine(what, timing) << std::endl;
     if (!command.out.empty()) {
@@ -201,8 +201,10 @@ void Harness::EndPicture()
 void Harness::ProgramOpened(Clock::time_point now)
 {
     // DTR pulls the reset pin: a picture being drawn is cut short.
-    if (penDown)
-        Pen(false);
+    if (penDown) {
+        penDown = false;
+        EndPicture(true);
+    }
     outgoing.clear();
     port.DropUnread();
     if (command.bootDelay > 0ms) {

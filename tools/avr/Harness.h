@@ -44,7 +44,7 @@ private:
     void ClearToSend(bool ready);
     void Rate(double rate, std::uint16_t ubrr, bool u2x);
     void NoteMade();
-    void EndPicture();
+    void EndPicture(bool cutShort);
     void ProgramOpened(Clock::time_point now);
     void StartFirmware(Clock::time_point now);
     // Waits up to `wait` for the line, the program's opens and `signals`; false on a signal.
