@@ -3,9 +3,10 @@
 class DeviceTransfer;
 
 // While it lives, the signals that ask a command-line program to stop
-// (SIGINT, SIGTERM, SIGHUP on POSIX) cancel the transfer instead of ending the
-// process at once, so that the port is closed as on any teardown; and output
-// to a closed pipe fails as a write instead of ending the process (SIGPIPE).
+// (SIGINT, SIGTERM, SIGHUP on POSIX; Ctrl+C, Ctrl+Break and the closing
+// console on Windows) cancel the transfer instead of ending the process at
+// once, so that the port is closed as on any teardown; and output to a closed
+// pipe fails as a write instead of ending the process (SIGPIPE).
 // One at a time per process. What was there before is put back at the end.
 class StopSignals {
 public:
