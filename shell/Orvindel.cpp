@@ -19,13 +19,7 @@
 #include "MainFrm.h"
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
-#include "StringTable.h"
-
-namespace {
-
-const QString kSettingsKey = QStringLiteral("Local AppWizard-Generated Applications");
-
-}  // namespace
+#include "SettingsLocation.h"
 
 COrvindelApp::COrvindelApp(Prompts* given) : prompts(given) {}
 
@@ -40,8 +34,7 @@ COrvindelApp::~COrvindelApp()
 
 bool COrvindelApp::InitInstance(const CommandLine& commandLine)
 {
-    QCoreApplication::setOrganizationName(kSettingsKey);
-    QCoreApplication::setApplicationName(QString::fromUtf8(ResourceString(text::kAppName)));
+    UseProgramSettings();
     {
         QSettings settings;
         recentFiles.ReadList(settings);

@@ -9,7 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -28,20 +32,30 @@
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
 #include "PictureHelpers.h"
+#include "RecentFileList.h"
 #include "ScriptedPrompts.h"
 
 namespace {
 
 using SaveChoice = Prompts::SaveChoice;
 
-const QString kOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
+const QString kOrganisation = QStringLiteral("Orvindel");
+const QString kOldOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
+
+QString SettingsFile(const QString& organisation)
+{
+    return QSettings(organisation, QStringLiteral("Orvindel")).fileName();
+}
 
 class AppTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        QSettings(kOrganisation, QStringLiteral("Orvindel")).clear();
+        for (const QString& organisation : {kOrganisation, kOldOrganisation}) {
+            QSettings(organisation, QStringLiteral("Orvindel")).clear();
+            QFile::remove(SettingsFile(organisation));
+        }
         previousDir = QDir::currentPath();
         QDir::setCurrent(folder.path());
     }
@@ -214,8 +228,8 @@ TEST_F(AppTest, RecentFilesAreKeptFromRunToRunNewestFirst)
             ASSERT_NE(first->OpenDocumentFile(Path(name)), nullptr);
         ASSERT_NE(first->OpenDocumentFile(Path("c.orv")), nullptr);
     }
-    const QString settingsFile = QSettings(kOrganisation, QStringLiteral("Orvindel")).fileName();
-    EXPECT_TRUE(settingsFile.endsWith("Local AppWizard-Generated Applications/Orvindel.conf"))
+    const QString settingsFile = SettingsFile(kOrganisation);
+    EXPECT_TRUE(settingsFile.endsWith("/Orvindel/Orvindel.conf"))
         << settingsFile.toStdString();
     EXPECT_FALSE(settingsFile.startsWith(QDir::homePath() + "/.config")) << "never the user's settings";
 
@@ -275,6 +289,64 @@ TEST_F(AppTest, NameThatIsNotUtf8OpensSavesAndComesBackFromTheRecentFiles)
     second->MainFrame()->Action(command::kRecentFileFirst)->trigger();
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_EQ(PointsOf(*second->Document()), (std::vector<Point>{{10, 10}, {60, 20}, {70, 30}}));
+}
+
+TEST_F(AppTest, SettingsLeftAtTheOldPlaceAreReadOnceAndMoved)
+{
+    {
+        QSettings old(kOldOrganisation, QStringLiteral("Orvindel"));
+        RecentFileList list;
+        list.Add(Path("old.orv"));
+        list.WriteList(old);
+    }
+    ASSERT_TRUE(QFile::exists(SettingsFile(kOldOrganisation)));
+    {
+        const auto first = Start();
+        EXPECT_EQ(first->RecentFiles().Files(), QStringList{Path("old.orv")});
+    }
+    EXPECT_FALSE(QFile::exists(SettingsFile(kOldOrganisation)));
+    ASSERT_TRUE(QFile::exists(SettingsFile(kOrganisation)));
+
+    // A file that reappears at the old place does not replace the moved one.
+    {
+        QSettings old(kOldOrganisation, QStringLiteral("Orvindel"));
+        RecentFileList list;
+        list.Add(Path("stale.orv"));
+        list.WriteList(old);
+    }
+    const auto second = Start();
+    EXPECT_EQ(second->RecentFiles().Files(), QStringList{Path("old.orv")});
+}
+
+TEST(SettingsPlace, IsTheProgramsOwnFolderUnderTheUsersConfig)
+{
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString old = config + QStringLiteral("/Local AppWizard-Generated Applications/Orvindel.conf");
+    const QByteArray contents = "[Recent File List]\nFile1=/pictures/star.orv\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(old).absolutePath()));
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("ORVINDEL_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORVINDEL_EXECUTABLE), QStringList());
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    EXPECT_FALSE(QFile::exists(old));
+    QFile moved(config + QStringLiteral("/Orvindel/Orvindel.conf"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), contents);
 }
 
 TEST_F(AppTest, RecentFileThatIsGoneIsReportedAndTakenOff)

@@ -29,7 +29,7 @@ class ProgramAtmel : public testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Orvindel")).clear();
+        QSettings(QStringLiteral("Orvindel"), QStringLiteral("Orvindel")).clear();
     }
 
     std::unique_ptr<COrvindelApp> Start(const std::string& port)

@@ -17,6 +17,9 @@ int main(int argc, char** argv)
     const QTemporaryDir settings;
     if (!settings.isValid())
         return 1;
+    // Anything that asks the system for the user's folders gets the test's.
+    qputenv("HOME", settings.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("config")).toLocal8Bit());
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, settings.filePath(QStringLiteral("user")));
         QSettings::setPath(format, QSettings::SystemScope, settings.filePath(QStringLiteral("system")));
