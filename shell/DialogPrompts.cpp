@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "StringTable.h"
 
@@ -74,4 +75,17 @@ void DialogPrompts::ShowWarning(const QString& text, const QString& detail)
 void DialogPrompts::ShowNotice(const QString& text, const QString& detail)
 {
     ShowBox(owner, QMessageBox::NoIcon, text, detail);
+}
+
+bool DialogPrompts::AskToCancelTransfer()
+{
+    QMessageBox box(QMessageBox::Question, Caption(), QStringLiteral("The picture is still being sent to the device."),
+        QMessageBox::NoButton, owner);
+    box.setInformativeText(QStringLiteral("Cancel the transfer to go on? The device keeps what it has received."));
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel the Transfer"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Keep Sending"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == cancel;
 }

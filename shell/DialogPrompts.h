@@ -15,6 +15,7 @@ public:
     void ShowError(const QString& text, const QString& detail) override;
     void ShowWarning(const QString& text, const QString& detail) override;
     void ShowNotice(const QString& text, const QString& detail) override;
+    bool AskToCancelTransfer() override;
 
 private:
     QWidget* owner = nullptr;

@@ -36,6 +36,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CreateMenus();
     CreateAccelerators();
     CreateStatusBar();
+    CreateTransferControls();
     resize(800, 600);
 }
 
@@ -135,7 +136,7 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (closeQuery && !closeQuery()) {
+    if (!EndTransfer() || (closeQuery && !closeQuery())) {
         event->ignore();
         return;
     }

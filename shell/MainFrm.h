@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "LockKeys.h"
+#include "TransferRunner.h"
 
 class COrvindelDoc;
 class COrvindelView;
@@ -17,6 +18,8 @@ class Prompts;
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
+class QToolButton;
 
 // The main window: menus and keys, the drawing view, and the status bar with
 // its message pane and the CAP, NUM and SCRL panes.
@@ -57,14 +60,25 @@ public:
     // Asked before the window closes; false keeps it open.
     void SetCloseQuery(std::function<bool()> query) { closeQuery = std::move(query); }
 
-    // "Program ATMEL": sends the picture to the device.
+    // "Program ATMEL": starts sending the picture to the device; the window
+    // stays live meanwhile, and its view takes no clicks.
     void OnProgramAtmel();
+    bool TransferRunning() const { return transfer.Running(); }
+    // The Cancel button and Esc: the transfer ends soon, with "Transfer cancelled".
+    void CancelTransfer();
+    // Before what would leave a transfer behind (New, Open, closing): asks
+    // whether to cancel it, and if so cancels it and waits for its end. True
+    // when no transfer runs any more.
+    bool EndTransfer();
+    // Time limits for the transfers that start from now on.
+    void SetTransferLimits(const DeviceTransfer::Limits& limits) { transfer.SetLimits(limits); }
     // The serial device that "Program ATMEL" opens.
     void SetPortDevice(std::string device) { portDevice = std::move(device); }
     const std::string& PortDevice() const { return portDevice; }
 
 signals:
     void recentFileChosen(int index);
+    void transferFinished(DeviceTransfer::Outcome outcome);
 
 protected:
     bool event(QEvent* event) override;
@@ -76,6 +90,10 @@ private:
     void CreateStatusBar();
     QAction* AddCommand(int command, const QString& text);
     void ShowIdleMessage();
+    void CreateTransferControls();
+    void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
+    void EndTransferProgress();
+    void OnTransferFinished(DeviceTransfer::Outcome outcome);
 
     COrvindelView* view = nullptr;
     Prompts* windowPrompts = nullptr;
@@ -91,4 +109,8 @@ private:
     QTimer lockPoll;
     std::function<bool()> closeQuery;
     std::string portDevice;
+    TransferRunner transfer;
+    QProgressBar* progress = nullptr;
+    QToolButton* cancelButton = nullptr;
+    QAction* cancelKey = nullptr;
 };

@@ -95,11 +95,14 @@ COrvindelApp::Opened COrvindelApp::OpenFile(const QString& path)
 
 void COrvindelApp::OnFileNew()
 {
-    files->NewDocument();
+    if (frame->EndTransfer())
+        files->NewDocument();
 }
 
 void COrvindelApp::OnFileOpen()
 {
+    if (!frame->EndTransfer())
+        return;
     const QString path = prompts->AskOpenPath();
     if (!path.isEmpty())
         OpenDocumentFile(path);
@@ -117,7 +120,7 @@ void COrvindelApp::OnFileSaveAs()
 
 void COrvindelApp::OnOpenRecentFile(int index)
 {
-    if (index < 0 || index >= recentFiles.Files().size())
+    if (index < 0 || index >= recentFiles.Files().size() || !frame->EndTransfer())
         return;
     const QString path = recentFiles.Files()[index];
     if (OpenFile(path) != Opened::Failed)

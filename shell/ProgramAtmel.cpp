@@ -1,77 +1,127 @@
 #include "MainFrm.h"
 
+#include <exception>
+#include <utility>
+
+#include <QAction>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolButton>
 
+#include "Commands.h"
 #include "DeviceTransfer.h"
 #include "OrvindelDoc.h"
+#include "OrvindelView.h"
 #include "PortName.h"
 #include "Prompts.h"
-#include "TransferReport.h"
 
 namespace {
 
-QString Text(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-// Shows the transfer in the frame: texts in the message pane, progress in a
-// bar beside it, errors in the frame's own box.
-class FrameReport : public TransferReport {
-public:
-    explicit FrameReport(CMainFrame& owner) : frame(owner) {}
-
-    ~FrameReport() override { delete progress; }
-
-    void ShowStatus(const std::string& text) override
-    {
-        frame.SetStatusText(Text(text));
-        frame.UpdateWindow();
-    }
-
-    void ShowProgress(std::size_t sent, std::size_t total) override
-    {
-        if (progress == nullptr) {
-            progress = new QProgressBar;
-            progress->setObjectName(QStringLiteral("transferProgress"));
-            progress->setFormat(QStringLiteral("Sending %v of %m bytes"));
-            progress->setMaximumHeight(frame.statusBar()->sizeHint().height());
-            frame.statusBar()->insertPermanentWidget(0, progress, 1);
-        }
-        // The transfer pumps the window after each call.
-        progress->setRange(0, static_cast<int>(total));
-        progress->setValue(static_cast<int>(sent));
-    }
-
-    void EndProgress() override
-    {
-        delete progress;
-        progress = nullptr;
-        frame.UpdateWindow();
-    }
-
-    void ShowError(const std::string& message, const std::string& detail) override
-    {
-        frame.GetPrompts().ShowNotice(Text(message), Text(detail));
-    }
-
-    void Pump() override { frame.UpdateWindow(); }
-
-private:
-    CMainFrame& frame;
-    QProgressBar* progress = nullptr;
-};
+// The progress bar's text; %v and %m are the bytes sent and the bytes in all.
+const QString kProgressFormat = QStringLiteral("Sending %v of %m bytes");
 
 }  // namespace
 
 void CMainFrame::OnProgramAtmel()
 {
     COrvindelDoc* doc = GetActiveDocument();
-    if (doc == nullptr)
+    if (doc == nullptr || transfer.Running())
         return;
-    FrameReport report(*this);
-    DeviceTransfer transfer(portDevice.empty() ? DefaultPortDevice() : portDevice, report);
-    transfer.SetReader(DeviceTransfer::Reader::Window);
-    transfer.Run([doc] { return doc->EncodeForDevice(); });
+    // The picture is read here, on the window's thread, which alone touches
+    // the document; a failure reaches the transfer when it asks for the stream.
+    DeviceStream stream;
+    std::exception_ptr failure;
+    try {
+        stream = doc->EncodeForDevice();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto encode = [stream = std::move(stream), failure]() {
+        if (failure)
+            std::rethrow_exception(failure);
+        return stream;
+    };
+
+    Action(command::kProgramAtmel)->setEnabled(false);
+    view->SetAcceptsClicks(false);
+    view->setCursor(Qt::BusyCursor);
+    cancelButton->show();
+    cancelKey->setEnabled(true);
+    transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
+}
+
+void CMainFrame::CancelTransfer()
+{
+    transfer.Cancel();
+}
+
+bool CMainFrame::EndTransfer()
+{
+    if (!transfer.Running())
+        return true;
+    if (!GetPrompts().AskToCancelTransfer())
+        return false;
+    transfer.Stop();
+    return true;
+}
+
+void CMainFrame::CreateTransferControls()
+{
+    cancelButton = new QToolButton(this);
+    cancelButton->setObjectName(QStringLiteral("transferCancel"));
+    cancelButton->setText(QStringLiteral("Cancel"));
+    cancelButton->setToolTip(QStringLiteral("Stop sending the picture (Esc)"));
+    cancelButton->hide();
+    statusBar()->insertPermanentWidget(0, cancelButton);
+    connect(cancelButton, &QToolButton::clicked, this, &CMainFrame::CancelTransfer);
+
+    cancelKey = new QAction(this);
+    cancelKey->setShortcut(Qt::Key_Escape);
+    cancelKey->setEnabled(false);
+    addAction(cancelKey);
+    connect(cancelKey, &QAction::triggered, this, &CMainFrame::CancelTransfer);
+
+    connect(&transfer, &TransferRunner::statusShown, this, &CMainFrame::SetStatusText);
+    connect(&transfer, &TransferRunner::progressShown, this, &CMainFrame::ShowTransferProgress);
+    connect(&transfer, &TransferRunner::progressEnded, this, &CMainFrame::EndTransferProgress);
+    connect(&transfer, &TransferRunner::errorShown, this,
+        [this](const QString& message, const QString& detail) { GetPrompts().ShowNotice(message, detail); });
+    connect(&transfer, &TransferRunner::finished, this, &CMainFrame::OnTransferFinished);
+}
+
+void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
+{
+    // The handshake is over once the stream goes.
+    view->unsetCursor();
+    if (progress == nullptr) {
+        progress = new QProgressBar;
+        progress->setObjectName(QStringLiteral("transferProgress"));
+        progress->setFormat(kProgressFormat);
+        progress->setMaximumHeight(statusBar()->sizeHint().height());
+        // As wide as its longest text, so that the message pane keeps the rest.
+        const QString longest = QString(kProgressFormat).replace(QStringLiteral("%v"), QString::number(totalBytes))
+                                    .replace(QStringLiteral("%m"), QString::number(totalBytes));
+        progress->setFixedWidth(progress->fontMetrics().horizontalAdvance(longest)
+            + 4 * progress->fontMetrics().averageCharWidth());
+        statusBar()->insertPermanentWidget(0, progress);
+    }
+    progress->setRange(0, static_cast<int>(totalBytes));
+    progress->setValue(static_cast<int>(sentBytes));
+}
+
+void CMainFrame::EndTransferProgress()
+{
+    delete progress;
+    progress = nullptr;
+}
+
+void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
+{
+    EndTransferProgress();
+    cancelKey->setEnabled(false);
+    cancelButton->hide();
+    view->unsetCursor();
+    view->SetAcceptsClicks(true);
+    Action(command::kProgramAtmel)->setEnabled(true);
+    emit transferFinished(outcome);
 }

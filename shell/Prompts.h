@@ -20,6 +20,8 @@ public:
     virtual void ShowError(const QString& text, const QString& detail) = 0;
     // Something went only partly well.
     virtual void ShowWarning(const QString& text, const QString& detail) = 0;
+    // Whether to cancel the transfer under way so that a command can go on.
+    virtual bool AskToCancelTransfer() = 0;
     // A plain notice with one OK button and no icon, as the device's errors have always been shown.
     virtual void ShowNotice(const QString& text, const QString& detail) = 0;
 };

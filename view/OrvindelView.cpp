@@ -22,6 +22,8 @@ COrvindelView::~COrvindelView()
 
 void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point point)
 {
+    if (!acceptsClicks)
+        return;
     Points& points = *GetDocument().points;
     if (points.Count() == 0) {
         Append(point);

@@ -33,6 +33,9 @@ public:
 
     void OnUpdate() override;
 
+    // While false, releases add nothing, and none is kept for later.
+    void SetAcceptsClicks(bool accepts) { acceptsClicks = accepts; }
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -49,4 +52,5 @@ private:
     // Qt draws on a widget only in its paint event, so the segment of a click
     // goes here and reaches the screen with the repaint it requests.
     QPixmap canvas;
+    bool acceptsClicks = true;
 };

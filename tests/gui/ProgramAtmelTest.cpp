@@ -47,11 +47,14 @@ protected:
         QTest::mouseClick(app.MainFrame()->GetActiveView(), Qt::LeftButton, {}, QPoint(p.x, p.y));
     }
 
-    // Runs the command from its menu item, keeping every text the message pane showed.
+    // Runs the command from its menu item until the transfer has ended,
+    // keeping every text the message pane showed.
     static QStringList Program(COrvindelApp& app)
     {
         QSignalSpy shown(app.MainFrame()->statusBar(), &QStatusBar::messageChanged);
+        QSignalSpy finished(app.MainFrame(), &CMainFrame::transferFinished);
         app.MainFrame()->Action(command::kProgramAtmel)->trigger();
+        EXPECT_TRUE(finished.count() > 0 || finished.wait(20000)) << "the transfer never ended";
         QStringList texts;
         for (const QList<QVariant>& signal : shown)
             texts.append(signal.at(0).toString());

@@ -23,9 +23,11 @@ public:
     std::deque<SaveChoice> saveAnswers;
     std::deque<QString> openPaths;
     std::deque<QString> savePaths;
+    std::deque<bool> cancelAnswers;
 
     QStringList askedToSave;
     QStringList suggestedSavePaths;
+    int askedToCancel = 0;
     std::vector<Message> errors;
     std::vector<Message> warnings;
     std::vector<Message> notices;
@@ -53,6 +55,18 @@ public:
     void ShowError(const QString& text, const QString& detail) override { errors.push_back({text, detail}); }
     void ShowWarning(const QString& text, const QString& detail) override { warnings.push_back({text, detail}); }
     void ShowNotice(const QString& text, const QString& detail) override { notices.push_back({text, detail}); }
+
+    bool AskToCancelTransfer() override
+    {
+        ++askedToCancel;
+        if (cancelAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question whether to cancel the transfer";
+            return false;
+        }
+        const bool answer = cancelAnswers.front();
+        cancelAnswers.pop_front();
+        return answer;
+    }
 
 private:
     static QString Take(std::deque<QString>& queue, const char* what)

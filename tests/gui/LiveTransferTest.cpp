@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DeviceProtocol.h"
+#include "DeviceSimulator.h"
+#include "MainFrm.h"
+#include "Orvindel.h"
+#include "OrvindelDoc.h"
+#include "OrvindelView.h"
+#include "PictureHelpers.h"
+#include "ScriptedPrompts.h"
+#include "SerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Mode = DeviceSimulator::Mode;
+
+// Threads of this process, the test's own included.
+std::size_t ThreadCount()
+{
+    const std::filesystem::path tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tasks), {}));
+}
+
+// The bytes after the last handshake byte that followed the answer.
+std::vector<std::uint8_t> StepBytesOf(const DeviceSimulator& device)
+{
+    std::vector<std::uint8_t> after = device.AfterAnswer();
+    const auto first = std::find_if(after.begin(), after.end(), [](std::uint8_t b) { return b != kHandshakeValue; });
+    return {first, after.end()};
+}
+
+// A window sending to a device that keeps it busy: a silent one holds it in
+// the handshake, a paced one in a stream of some seconds. Its limits are long,
+// so that only a cancel ends the transfer within the test.
+class LiveTransfer : public testing::Test {
+protected:
+    void SetUp() override { QSettings(QStringLiteral("Orvindel"), QStringLiteral("Orvindel")).clear(); }
+
+    void Start(Mode mode)
+    {
+        DeviceSimulator::Options options;
+        options.mode = mode;
+        options.idle = 200ms;
+        device = std::make_unique<DeviceSimulator>(options);
+        device->Start();
+        CommandLine line;
+        line.port = device->SlavePath();
+        app = std::make_unique<COrvindelApp>(&prompts);
+        ASSERT_TRUE(app->InitInstance(line));
+        frame = app->MainFrame();
+        view = frame->GetActiveView();
+        DeviceTransfer::Limits limits;
+        limits.handshake = 60s;
+        limits.stall = 60s;
+        frame->SetTransferLimits(limits);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+
+    // Far points, split into more step bytes than the line takes in a few seconds.
+    void DrawLongPicture()
+    {
+        COrvindelDoc& doc = *app->Document();
+        for (int i = 0; i < 40; ++i)
+            doc.points->Push({(i % 2) * 30000, 0});
+        doc.SetModifiedFlag(false);
+    }
+
+    // Starts "Program ATMEL" and waits until the transfer is where `due` says.
+    void ProgramUntil(const std::function<bool()>& due)
+    {
+        shown = std::make_unique<QSignalSpy>(frame->statusBar(), &QStatusBar::messageChanged);
+        finished = std::make_unique<QSignalSpy>(frame, &CMainFrame::transferFinished);
+        frame->Action(command::kProgramAtmel)->trigger();
+        ASSERT_TRUE(QTest::qWaitFor(due, 10000)) << "the transfer never got there";
+        ASSERT_TRUE(frame->TransferRunning());
+    }
+
+    bool InHandshake() const { return frame->StatusText() == "Attempting Handshake"; }
+
+    QProgressBar* Progress() const { return frame->statusBar()->findChild<QProgressBar*>(); }
+
+    bool Streaming() const { return Progress() != nullptr && Progress()->value() > 0; }
+
+    QToolButton* CancelButton() const
+    {
+        return frame->statusBar()->findChild<QToolButton*>(QStringLiteral("transferCancel"));
+    }
+
+    // Waits, well within the transfer's own limits, for its end.
+    bool WaitForEnd() const { return finished->count() > 0 || finished->wait(5000); }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& signal : *shown)
+            texts.append(signal.at(0).toString());
+        return texts;
+    }
+
+    // What the window must be like again once a transfer is over.
+    void ExpectIdle() const
+    {
+        EXPECT_FALSE(frame->TransferRunning());
+        EXPECT_TRUE(frame->Action(command::kProgramAtmel)->isEnabled());
+        EXPECT_EQ(Progress(), nullptr) << "progress left on show";
+        EXPECT_FALSE(CancelButton()->isVisible());
+        EXPECT_FALSE(view->testAttribute(Qt::WA_SetCursor)) << "busy cursor left on";
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<DeviceSimulator> device;
+    std::unique_ptr<COrvindelApp> app;
+    CMainFrame* frame = nullptr;
+    COrvindelView* view = nullptr;
+    std::unique_ptr<QSignalSpy> shown;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(LiveTransfer, WindowAnswersDuringTheHandshakeWithABusyCursorAndNoSecondStart)
+{
+    Start(Mode::Silent);
+    ProgramUntil([this] { return InHandshake(); });
+    EXPECT_EQ(view->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(frame->Action(command::kProgramAtmel)->isEnabled());
+    EXPECT_TRUE(CancelButton()->isVisible());
+
+    bool timerRan = false;
+    QTimer::singleShot(0, frame, [&timerRan] { timerRan = true; });
+    const QSize before = view->size();
+    frame->resize(frame->size() + QSize(120, 80));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan && view->size() == before + QSize(120, 80); }, 5000))
+        << "the window's events wait for the transfer";
+    EXPECT_TRUE(InHandshake());
+    EXPECT_TRUE(frame->TransferRunning());
+    EXPECT_GT(device->HandshakeBytes(), 0u);
+
+    frame->Action(command::kProgramAtmel)->trigger();
+    CancelButton()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(finished->count(), 1) << "a second transfer was started";
+    ExpectIdle();
+}
+
+TEST_F(LiveTransfer, ClicksDuringATransferAddNothingAndNoneIsKeptForLater)
+{
+    Start(Mode::Silent);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 40));
+    app->Document()->SetModifiedFlag(false);
+    const std::vector<Point> picture = PointsOf(*app->Document());
+
+    ProgramUntil([this] { return InHandshake(); });
+    for (const QPoint at : {QPoint(100, 100), QPoint(200, 50), QPoint(30, 220)})
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PointsOf(*app->Document()), picture);
+    frame->CancelTransfer();
+    ASSERT_TRUE(WaitForEnd());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PointsOf(*app->Document()), picture);
+    EXPECT_FALSE(app->Document()->IsModified());
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(PointsOf(*app->Document()).size(), picture.size() + 1) << "clicks are taken again";
+}
+
+struct CancelCase {
+    const char* name;
+    Mode mode;
+    bool inStream;
+    bool byKey;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CancelFromTheWindow : public LiveTransfer, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelFromTheWindow, EndsSoonWithItsTextThePortFreeAndOnlyAPrefixSent)
+{
+    const CancelCase& c = GetParam();
+    Start(c.mode);
+    DrawLongPicture();
+    const DeviceStream stream = app->Document()->EncodeForDevice();
+    if (c.inStream) {
+        ProgramUntil([this] { return Streaming(); });
+        // The message pane keeps most of the bar while the progress shows.
+        EXPECT_LE(Progress()->width(), frame->statusBar()->width() / 2);
+        EXPECT_TRUE(CancelButton()->isVisible());
+    } else {
+        ProgramUntil([this] { return InHandshake(); });
+    }
+
+    if (c.byKey)
+        QTest::keyClick(frame, Qt::Key_Escape);
+    else
+        QTest::mouseClick(CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd()) << "the transfer went on after the cancel";
+
+    EXPECT_EQ(frame->StatusText(), "Transfer cancelled");
+    EXPECT_FALSE(Texts().contains(QStringLiteral("Sending Completed")));
+    EXPECT_TRUE(prompts.notices.empty());
+    ExpectIdle();
+    EXPECT_NO_THROW(SerialPort{device->SlavePath()}) << "port left open";
+    device->Stop();
+    const std::vector<std::uint8_t> got = StepBytesOf(*device);
+    EXPECT_LT(got.size(), stream.StepBytes());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), stream.bytes.begin())) << "not a prefix of the stream";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CancelFromTheWindow,
+    testing::Values(CancelCase{"HandshakeByButton", Mode::Silent, false, false},
+        CancelCase{"HandshakeByEsc", Mode::Silent, false, true},
+        CancelCase{"StreamByButton", Mode::Normal, true, false},
+        CancelCase{"StreamByEsc", Mode::Normal, true, true}),
+    [](const testing::TestParamInfo<CancelCase>& c) { return std::string(c.param.name); });
+
+TEST_F(LiveTransfer, ClosingAsksFirstAndCancellingClosesWithNoThreadLeft)
+{
+    Start(Mode::Silent);
+    const std::size_t threads = ThreadCount();
+    ProgramUntil([this] { return InHandshake(); });
+
+    prompts.cancelAnswers = {false};
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(prompts.askedToCancel, 1);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->TransferRunning()) << "kept sending as asked";
+
+    prompts.cancelAnswers = {true};
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(prompts.askedToCancel, 2);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->TransferRunning());
+    EXPECT_EQ(frame->StatusText(), "Transfer cancelled");
+    EXPECT_EQ(ThreadCount(), threads) << "the transfer's threads outlived the window";
+    EXPECT_NO_THROW(SerialPort{device->SlavePath()}) << "port left open";
+}
+
+TEST_F(LiveTransfer, NewAndOpenAskFirstAndGoOnOnlyOnceCancelled)
+{
+    Start(Mode::Silent);
+    DrawLongPicture();
+    const std::vector<Point> picture = PointsOf(*app->Document());
+    ProgramUntil([this] { return InHandshake(); });
+
+    prompts.cancelAnswers = {false, false};
+    frame->Action(command::kFileNew)->trigger();
+    frame->Action(command::kFileOpen)->trigger();
+    EXPECT_EQ(prompts.askedToCancel, 2);
+    EXPECT_EQ(PointsOf(*app->Document()), picture);
+    EXPECT_TRUE(frame->TransferRunning());
+
+    prompts.cancelAnswers = {true};
+    frame->Action(command::kFileNew)->trigger();
+    EXPECT_FALSE(frame->TransferRunning());
+    EXPECT_EQ(frame->StatusText(), "Transfer cancelled");
+    EXPECT_TRUE(PointsOf(*app->Document()).empty());
+    ExpectIdle();
+}
+
+}  // namespace
