@@ -4,6 +4,7 @@
 // View command shares its number with the status bar itself.
 namespace command {
 inline constexpr int kProgramAtmel = 32771;
+inline constexpr int kSerialPort = 32772;
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSave = 57603;

@@ -5,9 +5,10 @@
 
 namespace {
 
-constexpr std::array<StringResource, 57> kStrings{{
+constexpr std::array<StringResource, 58> kStrings{{
     {128, "Orvindel Control Program\n\nOrvindel File\nOrvindel File(*.orv)\n.orv\nOrvindelFile\nOrvindelFile"},
     {32771, "Program the Microcontroller with this picture.\nProgram ATMEL"},
+    {32772, "Choose the serial port that the Microcontroller is connected to\nSerial Port"},
     {57344, "Orvindel"},
     {57345, "Ready"},
     {57600, "Create a new document\nNew"},

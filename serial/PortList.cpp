@@ -40,6 +40,21 @@ std::string DriverName(const fs::path& device)
     return name == "port" ? std::string() : name;
 }
 
+// The links of /dev/serial/by-id, each by the device it leads to.
+std::vector<std::pair<fs::path, fs::path>> ByIdLinks(const fs::path& devices)
+{
+    std::vector<std::pair<fs::path, fs::path>> links;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(devices / "serial/by-id", ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (ec)
+            continue;
+        const fs::path resolved = target.is_absolute() ? target : entry.path().parent_path() / target;
+        links.emplace_back(resolved.lexically_normal(), entry.path());
+    }
+    return links;
+}
+
 // Sorts ttyS2 before ttyS10.
 bool NaturalLess(const PortInfo& a, const PortInfo& b)
 {
@@ -56,6 +71,7 @@ bool NaturalLess(const PortInfo& a, const PortInfo& b)
 std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& devices)
 {
     std::vector<PortInfo> ports;
+    const auto links = ByIdLinks(devices);
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(ttyClass, ec)) {
         const fs::path deviceLink = entry.path() / "device";
@@ -69,7 +85,13 @@ std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& device
         std::string description = ec ? std::string() : UsbName(device);
         if (description.empty())
             description = ec ? std::string() : DriverName(device);
-        ports.push_back({(devices / name).string(), description.empty() ? "serial port" : description});
+        const fs::path path = devices / name;
+        std::string byId;
+        for (const auto& [target, link] : links) {
+            if (target == path.lexically_normal())
+                byId = link.string();
+        }
+        ports.push_back({path.string(), description.empty() ? "serial port" : description, byId});
     }
     std::sort(ports.begin(), ports.end(), NaturalLess);
     return ports;

@@ -7,6 +7,9 @@
 struct PortInfo {
     std::string device;       // e.g. /dev/ttyUSB0, or COM3 on Windows
     std::string description;  // e.g. "FT232R USB UART (FTDI)", or the driver's name
+    // Its name under /dev/serial/by-id, which stays the same when the adapter
+    // is plugged in again, elsewhere; empty when it has none.
+    std::string byId = {};
 };
 
 #ifdef _WIN32
@@ -19,7 +22,8 @@ std::vector<PortInfo> ComPorts(const std::vector<std::string>& dosNames, const s
 #else
 // The serial devices present, from the kernel's tty class folder: those
 // backed by hardware, skipping virtual consoles and UARTs that the kernel
-// found missing. USB adapters carry their product name where it is known.
+// found missing. USB adapters carry their product name where it is known,
+// and their by-id name from `devices`/serial/by-id.
 std::vector<PortInfo> ListPorts(const std::filesystem::path& ttyClass = "/sys/class/tty",
                                 const std::filesystem::path& devices = "/dev");
 #endif

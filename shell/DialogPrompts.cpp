@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "PortDialog.h"
 #include "StringTable.h"
 
 namespace {
@@ -88,4 +89,10 @@ bool DialogPrompts::AskToCancelTransfer()
     box.setEscapeButton(keep);
     box.exec();
     return box.clickedButton() == cancel;
+}
+
+QString DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note)
+{
+    CPortDialog dialog(ports, current, note, owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.Choice() : QString();
 }

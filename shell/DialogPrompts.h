@@ -16,6 +16,7 @@ public:
     void ShowWarning(const QString& text, const QString& detail) override;
     void ShowNotice(const QString& text, const QString& detail) override;
     bool AskToCancelTransfer() override;
+    QString AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note) override;
 
 private:
     QWidget* owner = nullptr;

@@ -74,6 +74,12 @@ void CMainFrame::UpdateWindow()
     repaint();
 }
 
+void CMainFrame::SetPortDevice(std::string device)
+{
+    portDevice = std::move(device);
+    portPane->setText(QString::fromStdString(portDevice));
+}
+
 QLabel* CMainFrame::IndicatorPane(int pane) const
 {
     return pane >= 1 && pane <= static_cast<int>(indicators.size()) ? indicators[pane - 1] : nullptr;
@@ -208,6 +214,10 @@ void CMainFrame::CreateAccelerators()
 
 void CMainFrame::CreateStatusBar()
 {
+    portPane = new QLabel(this);
+    portPane->setObjectName(QStringLiteral("port"));
+    portPane->setToolTip(QStringLiteral("The serial port that Program ATMEL opens"));
+    statusBar()->addPermanentWidget(portPane);
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         const QString text = QString::fromUtf8(ResourceString(kIndicatorTexts[i]));
         auto* pane = new QLabel(this);

@@ -73,8 +73,10 @@ public:
     // Time limits for the transfers that start from now on.
     void SetTransferLimits(const DeviceTransfer::Limits& limits) { transfer.SetLimits(limits); }
     // The serial device that "Program ATMEL" opens.
-    void SetPortDevice(std::string device) { portDevice = std::move(device); }
+    void SetPortDevice(std::string device);
     const std::string& PortDevice() const { return portDevice; }
+    // The status bar's pane that names it, left of CAP.
+    QLabel* PortPane() const { return portPane; }
 
 signals:
     void recentFileChosen(int index);
@@ -104,6 +106,7 @@ private:
     // The greyed item that holds the place while the list is empty.
     QString recentPlaceholder;
     QList<QAction*> recentActions;
+    QLabel* portPane = nullptr;
     std::array<QLabel*, 3> indicators{};
     LockKeys lockKeys;
     QTimer lockPoll;

@@ -1,5 +1,7 @@
 #include "Orvindel.h"
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +26,15 @@
 COrvindelApp::COrvindelApp(Prompts* given) : prompts(given) {}
 
 namespace {
+
 constexpr std::chrono::milliseconds kRecentFilesDelay{500};
+const QString kPortKey = QStringLiteral("SerialPort/Device");
+
+QString StoredPort()
+{
+    return QSettings().value(kPortKey).toString();
+}
+
 }  // namespace
 
 COrvindelApp::~COrvindelApp()
@@ -48,7 +58,10 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
         prompts = ownPrompts.get();
     }
     frame->SetPrompts(prompts);
-    frame->SetPortDevice(PortDeviceFor(commandLine.port));
+    const PortChoice port
+        = ChoosePort(commandLine.port, std::getenv("ORVINDEL_PORT"), StoredPort().toStdString());
+    frame->SetPortDevice(port.device);
+    portSource = port.source;
     files = std::make_unique<DocumentFiles>(*document, *prompts);
     connect(files.get(), &DocumentFiles::pathChanged, this, &COrvindelApp::OnPathChanged);
 
@@ -58,6 +71,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     connect(frame->Action(command::kFileSaveAs), &QAction::triggered, this, &COrvindelApp::OnFileSaveAs);
     connect(frame->Action(command::kAppExit), &QAction::triggered, this, &COrvindelApp::OnAppExit);
     connect(frame->Action(command::kAppAbout), &QAction::triggered, this, &COrvindelApp::OnAppAbout);
+    connect(frame->Action(command::kSerialPort), &QAction::triggered, this, &COrvindelApp::OnSerialPort);
     connect(frame.get(), &CMainFrame::recentFileChosen, this, &COrvindelApp::OnOpenRecentFile);
     frame->SetCloseQuery([this] { return files->SaveModified(); });
     ShowRecentFiles();
@@ -138,6 +152,27 @@ void COrvindelApp::OnAppAbout()
 {
     CAboutDialog about(frame.get());
     about.exec();
+}
+
+void COrvindelApp::OnSerialPort()
+{
+    const QString inUse = QString::fromStdString(frame->PortDevice());
+    QString note;
+    if (portSource == PortChoice::Source::Option)
+        note = QStringLiteral("This run uses %1, named with --port; the port chosen here is used from the next start.")
+                   .arg(inUse);
+    else if (portSource == PortChoice::Source::Environment)
+        note = QStringLiteral("This run uses %1, named in ORVINDEL_PORT; the port chosen here is used once that is unset.")
+                   .arg(inUse);
+    const QString stored = StoredPort();
+    const QString choice = prompts->AskPort(listPorts(), stored.isEmpty() ? inUse : stored, note);
+    if (choice.isEmpty())
+        return;
+    QSettings().setValue(kPortKey, choice);
+    if (portSource == PortChoice::Source::Option || portSource == PortChoice::Source::Environment)
+        return;
+    frame->SetPortDevice(ResolvePortName(choice.toStdString()));
+    portSource = PortChoice::Source::Settings;
 }
 
 void COrvindelApp::OnPathChanged(const QString& path)

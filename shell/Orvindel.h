@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QDialog>
 #include <QObject>
 #include <QString>
 
+#include "PortChoice.h"
+#include "PortList.h"
 #include "RecentFileList.h"
 
 class CMainFrame;
@@ -44,6 +48,11 @@ public:
     void OnOpenRecentFile(int index);
     void OnAppExit();
     void OnAppAbout();
+    // "Serial Port...": the device for the next "Program ATMEL", remembered.
+    void OnSerialPort();
+
+    // Where "Serial Port..." finds the devices present.
+    void SetPortListing(std::function<std::vector<PortInfo>()> listing) { listPorts = std::move(listing); }
 
     CMainFrame* MainFrame() const { return frame.get(); }
     COrvindelDoc* Document() const { return document.get(); }
@@ -69,6 +78,9 @@ private:
     // The list changed since it was last written.
     bool recentFilesChanged = false;
     QString startupError;
+    std::function<std::vector<PortInfo>()> listPorts = [] { return ListPorts(); };
+    // Who named the port in use.
+    PortChoice::Source portSource = PortChoice::Source::Default;
 };
 
 // The About box, laid out in the dialog units of its font.

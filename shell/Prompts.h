@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
+
+#include "PortList.h"
 
 // The questions and messages of the file commands and the window, behind one
 // interface so that tests can answer them without a modal dialog.
@@ -22,6 +26,9 @@ public:
     virtual void ShowWarning(const QString& text, const QString& detail) = 0;
     // Whether to cancel the transfer under way so that a command can go on.
     virtual bool AskToCancelTransfer() = 0;
+    // The serial port to remember, from `ports` or typed in, offering
+    // `current`; `note` (possibly empty) says more. Empty when the user cancels.
+    virtual QString AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note) = 0;
     // A plain notice with one OK button and no icon, as the device's errors have always been shown.
     virtual void ShowNotice(const QString& text, const QString& detail) = 0;
 };

@@ -87,7 +87,7 @@ TEST_F(MainFrameTest, MenusHaveTheirExactTexts)
         titles << title->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Help"}));
     EXPECT_EQ(Shown(Menu(0)),
-        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "-",
+        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "Serial Port...", "-",
             "Recent File (greyed)", "-", "E&xit"}));
     EXPECT_EQ(Shown(Menu(1)), QStringList{"&Status Bar"});
     EXPECT_EQ(Shown(Menu(2)), QStringList{"&About Orvindel..."});
@@ -98,7 +98,7 @@ TEST_F(MainFrameTest, RecentFilesTakeThePlaceOfTheGreyedItem)
 {
     frame.SetRecentFiles({"&1 b.orv", "&2 a.orv"});
     EXPECT_EQ(Shown(Menu(0)),
-        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "-",
+        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "Serial Port...", "-",
             "&1 b.orv", "&2 a.orv", "-", "E&xit"}));
     QSignalSpy chosen(&frame, &CMainFrame::recentFileChosen);
     frame.Action(command::kRecentFileFirst + 1)->trigger();
@@ -106,7 +106,7 @@ TEST_F(MainFrameTest, RecentFilesTakeThePlaceOfTheGreyedItem)
     EXPECT_EQ(chosen[0][0].toInt(), 1);
 
     frame.SetRecentFiles({});
-    EXPECT_EQ(Shown(Menu(0))[6], "Recent File (greyed)");
+    EXPECT_EQ(Shown(Menu(0))[7], "Recent File (greyed)");
     EXPECT_EQ(frame.Action(command::kRecentFileFirst + 1), nullptr);
 }
 
@@ -154,6 +154,17 @@ TEST_F(MainFrameTest, StatusBarHasTheMessagePaneAndThreeIndicators)
     }
     EXPECT_EQ(frame.IndicatorPane(0), nullptr);
     EXPECT_EQ(frame.IndicatorPane(4), nullptr);
+}
+
+TEST_F(MainFrameTest, PortInUseShowsLeftOfTheIndicators)
+{
+    frame.SetPortDevice("/dev/ttyUSB0");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.PortPane()->text(), "/dev/ttyUSB0");
+    EXPECT_TRUE(frame.PortPane()->isVisible());
+    EXPECT_LT(frame.PortPane()->x(), frame.IndicatorPane(1)->x());
+    frame.SetStatusText(QStringLiteral("Attempting Handshake"));
+    EXPECT_TRUE(frame.PortPane()->isVisible()) << "a status text hides it";
 }
 
 TEST_F(MainFrameTest, IndicatorsAreBlankWhereThePlatformCannotTell)
@@ -238,6 +249,7 @@ TEST_P(MenuPrompt, ShowsWhileHighlightedAndReadyOnceTheMenuCloses)
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuPrompt,
     testing::Values(HoverCase{"ProgramAtmel", 0, command::kProgramAtmel, "Program the Microcontroller with this picture."},
+        HoverCase{"SerialPort", 0, command::kSerialPort, "Choose the serial port that the Microcontroller is connected to"},
         HoverCase{"New", 0, command::kFileNew, "Create a new document"},
         HoverCase{"Exit", 0, command::kAppExit, "Quit the application; prompts to save documents"},
         HoverCase{"StatusBar", 1, command::kViewStatusBar, "Show or hide the status bar"},

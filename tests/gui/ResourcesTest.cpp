@@ -11,10 +11,10 @@
 
 namespace {
 
-TEST(StringTable, HoldsAll57TextsInIncreasingNumbers)
+TEST(StringTable, HoldsAll58TextsInIncreasingNumbers)
 {
     const auto table = StringTable();
-    ASSERT_EQ(table.size(), 57u);
+    ASSERT_EQ(table.size(), 58u);
     for (std::size_t i = 1; i < table.size(); ++i)
         EXPECT_LT(table[i - 1].id, table[i].id) << "at entry " << i;
     for (const StringResource& entry : table)
@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StringLookup,
     testing::Values(
         TextCase{128, "Orvindel Control Program\n\nOrvindel File\nOrvindel File(*.orv)\n.orv\nOrvindelFile\nOrvindelFile"},
         TextCase{32771, "Program the Microcontroller with this picture.\nProgram ATMEL"},
+        TextCase{32772, "Choose the serial port that the Microcontroller is connected to\nSerial Port"},
         TextCase{57344, "Orvindel"},
         TextCase{57345, "Ready"},
         TextCase{57604, "Save the active document with a new name\nSave As"},

@@ -24,10 +24,17 @@ public:
     std::deque<QString> openPaths;
     std::deque<QString> savePaths;
     std::deque<bool> cancelAnswers;
+    std::deque<QString> portAnswers;
 
     QStringList askedToSave;
     QStringList suggestedSavePaths;
     int askedToCancel = 0;
+    struct PortQuestion {
+        std::vector<PortInfo> ports;
+        QString current;
+        QString note;
+    };
+    std::vector<PortQuestion> askedForPort;
     std::vector<Message> errors;
     std::vector<Message> warnings;
     std::vector<Message> notices;
@@ -66,6 +73,12 @@ public:
         const bool answer = cancelAnswers.front();
         cancelAnswers.pop_front();
         return answer;
+    }
+
+    QString AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note) override
+    {
+        askedForPort.push_back({ports, current, note});
+        return Take(portAnswers, "choose the port");
     }
 
 private:

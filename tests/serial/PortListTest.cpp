@@ -83,6 +83,29 @@ TEST_F(FakeSysfs, UsbAdaptersCarryTheirProductName)
     EXPECT_EQ(ports[1].description, "FT232R USB UART (FTDI)");
 }
 
+TEST_F(FakeSysfs, UsbAdaptersCarryTheNameThatSurvivesReplugging)
+{
+    Write(root / "devices/usb1/1-1/product", "CP2102 USB to UART Bridge Controller");
+    Tty("ttyUSB0", "devices/usb1/1-1/1-1:1.0/ttyUSB0");
+    Tty("ttyUSB1", "devices/usb1/1-2/1-2:1.0/ttyUSB1");
+    Write(Tty("ttyS0", "devices/pnp/00:00") / "type", "4");
+    const fs::path byId = root / "dev/serial/by-id";
+    fs::create_directories(byId);
+    // udev's links are relative; an absolute one leads there as well.
+    fs::create_symlink("../../ttyUSB1", byId / "usb-Silicon_Labs_CP2102_0002-if00-port0");
+    fs::create_symlink(root / "dev/ttyUSB0", byId / "usb-Silicon_Labs_CP2102_0001-if00-port0");
+    fs::create_symlink("../../ttyACM7", byId / "usb-gone-if00");
+
+    const auto ports = ListPorts(root / "class/tty", root / "dev");
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0].device, (root / "dev/ttyS0").string());
+    EXPECT_EQ(ports[0].byId, "") << "no by-id name for a built-in port";
+    EXPECT_EQ(ports[1].byId, (byId / "usb-Silicon_Labs_CP2102_0001-if00-port0").string());
+    EXPECT_EQ(ports[1].description, "CP2102 USB to UART Bridge Controller");
+    EXPECT_EQ(ports[2].device, (root / "dev/ttyUSB1").string());
+    EXPECT_EQ(ports[2].byId, (byId / "usb-Silicon_Labs_CP2102_0002-if00-port0").string());
+}
+
 TEST_F(FakeSysfs, MissingClassFolderListsNothing)
 {
     EXPECT_TRUE(ListPorts(root / "absent", "/dev").empty());

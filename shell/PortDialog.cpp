@@ -1,0 +1,90 @@
+#include "PortDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The path to remember for a listed device: the by-id name where there is
+// one, since the kernel's name may change when the adapter is plugged in again.
+QString PathToKeep(const PortInfo& port)
+{
+    return QString::fromStdString(port.byId.empty() ? port.device : port.byId);
+}
+
+QString ItemText(const PortInfo& port)
+{
+    QString text = QString::fromStdString(port.device) + QStringLiteral("  ") + QString::fromStdString(port.description);
+    if (!port.byId.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(port.byId);
+    return text;
+}
+
+}  // namespace
+
+CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& current, const QString& note,
+    QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Serial Port"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Serial devices present:"), this));
+
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("ports"));
+    for (const PortInfo& port : ports) {
+        auto* item = new QListWidgetItem(ItemText(port), list);
+        item->setData(Qt::UserRole, PathToKeep(port));
+        if (PathToKeep(port) == current || QString::fromStdString(port.device) == current)
+            list->setCurrentItem(item);
+    }
+    if (ports.empty()) {
+        auto* none = new QListWidgetItem(QStringLiteral("No serial devices found."), list);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    layout->addWidget(list);
+
+    auto* form = new QFormLayout;
+    field = new QLineEdit(current, this);
+    field->setObjectName(QStringLiteral("device"));
+    field->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+    form->addRow(QStringLiteral("&Device:"), field);
+    layout->addLayout(form);
+
+    if (!note.isEmpty()) {
+        auto* shown = new QLabel(note, this);
+        shown->setObjectName(QStringLiteral("note"));
+        shown->setWordWrap(true);
+        layout->addWidget(shown);
+    }
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item != nullptr)
+            field->setText(item->data(Qt::UserRole).toString());
+    });
+    connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        field->setText(item->data(Qt::UserRole).toString());
+        accept();
+    });
+    const auto allowOk = [this] { buttons->button(QDialogButtonBox::Ok)->setEnabled(!Choice().isEmpty()); };
+    connect(field, &QLineEdit::textChanged, this, allowOk);
+    allowOk();
+    // A list that takes the focus marks its first device, which would replace the path shown.
+    field->setFocus();
+    resize(520, sizeHint().height());
+}
+
+QString CPortDialog::Choice() const
+{
+    return field->text().trimmed();
+}
