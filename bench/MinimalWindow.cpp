@@ -1,22 +1,29 @@
-// The yardstick for start-up: the least a Qt Widgets program does to show a window.
+// The yardstick for start-up: the least a Qt Widgets program of this kind
+// shows, a main window with a menu bar and a status bar with one line, timed
+// to its first painted frame.
 #include <iostream>
+#include <memory>
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
+
+#include "FirstPaint.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.resize(640, 480);
-    // The same with one line of text: the part of a start that drawing any text costs.
-    if (qEnvironmentVariableIsSet("MINIMAL_WITH_TEXT"))
-        window.statusBar()->showMessage(QStringLiteral("Ready"));
+    for (const char* title : {"&File", "&View", "&Help"})
+        window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("E&xit"));
+    window.statusBar()->showMessage(QStringLiteral("Ready"));
+    // The size of the program's own window, so that both fill as many pixels.
+    window.resize(800, 600);
     window.show();
+    std::unique_ptr<FirstPaint> painted;
     if (qEnvironmentVariableIsSet("ORVINDEL_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &app, [] {
+        painted = std::make_unique<FirstPaint>(window, [] {
             std::cout << "shown" << std::endl;
             QApplication::quit();
         });

@@ -19,6 +19,7 @@ BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 ORVINDEL = os.path.join(BUILD, "shell", "orvindel")
 DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
+WINDOW_BENCH = os.path.join(BUILD, "bench", "window_bench")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
 AVR = os.path.join(BUILD, "tools", "avr", "orvindel-avr")
@@ -256,28 +257,80 @@ def startup(tmp, runs=21):
     picture = os.path.join(tmp, "start.orv")
     write_picture(picture, full_picture())
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ORVINDEL_EXIT_WHEN_SHOWN="1",
-               XDG_CONFIG_HOME=os.path.join(tmp, "config"))
-    text_env = dict(env, MINIMAL_WITH_TEXT="1")
+               HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
     cases = {"empty": ([ORVINDEL], env), "1000-points": ([ORVINDEL, picture], env)}
-    yardsticks = {"minimal": ([MINIMAL], env), "minimal-with-text": ([MINIMAL], text_env)}
-    times = {name: [] for name in list(cases) + list(yardsticks)}
+    # A main window with a menu bar and a status bar showing one line: what users compare with.
+    yardstick = {"minimal": ([MINIMAL], env)}
+    times = {name: [] for name in list(cases) + list(yardstick)}
     memory = {name: 0 for name in times}
     for _ in range(runs):  # interleaved, so that load on the machine falls on all alike
-        for name, (command, environment) in list(cases.items()) + list(yardsticks.items()):
+        for name, (command, environment) in list(cases.items()) + list(yardstick.items()):
             seconds, rss = timed_start(command, environment)
             times[name].append(seconds)
             memory[name] = max(memory[name], rss)
     base = statistics.median(times["minimal"])
-    with_text = statistics.median(times["minimal-with-text"])
     for name in cases:
         ratio = statistics.median(times[name]) / base
-        report(f"startup/ratio-{name}", f"{ratio:.3f}", "goal: at most 1.5", ratio <= 1.5)
-        report(f"startup/ratio-{name}-vs-text-window", f"{statistics.median(times[name]) / with_text:.3f}",
-               "against the minimal window showing one line of text, so that Qt's font engine is on both sides; no goal")
+        report(f"startup/ratio-{name}", f"{ratio:.3f}", "to the first painted frame; goal: at most 1.10", ratio <= 1.10)
     for name in times:
         report(f"startup/time-{name}", f"{statistics.median(times[name]) * 1000:.1f} ms", "median; no goal")
     for name in times:
         report(f"startup/rss-{name}", f"{memory[name] / 1024:.1f} MiB", "resident memory at its peak; no goal")
+
+
+def window_run(mode, port, picture, env, device=None):
+    out = subprocess.run([WINDOW_BENCH, mode, port] + ([picture] if picture else []), env=env,
+                         check=True, capture_output=True, text=True, timeout=60).stdout
+    if device is not None:  # the next run must find the device waiting for a handshake again
+        window_run.transfers = getattr(window_run, "transfers", 0) + 1
+        device.wait_summary(window_run.transfers)
+    return json.loads(out.strip().splitlines()[-1])
+
+
+def window(tmp, runs=3):
+    """The window while it sends: its event loop, its CPU, and how soon Cancel frees the port."""
+    full = os.path.join(tmp, "window-full.orv")
+    write_picture(full, full_picture())
+    # Far points: about 90 KB of steps, a minute and a half of line time, for a cancel mid-stream.
+    far = os.path.join(tmp, "window-far.orv")
+    write_picture(far, [(100 + (i % 2) * 300000, 100 + 10 * i) for i in range(20)])
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
+
+    silent = Device("--mode", "silent", "--stay")
+    try:
+        stalls = [window_run("stall", silent.path, None, env) for _ in range(runs)]
+        shares = [window_run("cpu", silent.path, None, env) for _ in range(runs)]
+        handshake_cancels = [window_run("cancel", silent.path, None, env) for _ in range(runs)]
+    finally:
+        silent.stop()
+    paced = Device("--idle", "300", "--stay")
+    window_run.transfers = 0
+    try:
+        send_stalls = [window_run("stall", paced.path, full, env, paced) for _ in range(runs)]
+        # Five seconds into a stream that the line takes at its own pace, then cancelled.
+        stream_env = dict(env, WINDOW_BENCH_CANCEL_AFTER_MS="5000")
+        stream_stalls = [window_run("stall", paced.path, far, stream_env, paced) for _ in range(runs)]
+        stream_cancels = [window_run("cancel", paced.path, far, env, paced) for _ in range(runs)]
+    finally:
+        paced.stop()
+
+    for name, results, outcome in (("handshake", stalls, "timed out"), ("1000-point-send", send_stalls, "sent"),
+                                   ("paced-stream", stream_stalls, "cancelled")):
+        if any(r["outcome"] != outcome for r in results):
+            raise RuntimeError("window %s: %s" % (name, results))
+        worst = max(r["longest_stall_ms"] for r in results)
+        report(f"window/longest-stall-{name}", f"{worst:.1f} ms", "worst of %d runs; goal: at most 30 ms" % runs,
+               worst <= 30)
+    share = statistics.median(r["cpu_share"] for r in shares)
+    report("window/handshake-cpu-share", f"{share:.4f}", "5 s silent handshake; goal: at most 0.02", share <= 0.02)
+    for name, results in (("handshake", handshake_cancels), ("stream", stream_cancels)):
+        if any(r["outcome"] != "cancelled" or r["port_free_ms"] < 0 for r in results):
+            raise RuntimeError("window cancel in the %s: %s" % (name, results))
+        worst = max(r["port_free_ms"] for r in results)
+        report(f"window/cancel-{name}-to-port-free", f"{worst:.1f} ms", "worst of %d runs; goal: at most 100 ms" % runs,
+               worst <= 100)
+        shown = max(r["cancelled_shown_ms"] for r in results)
+        report(f"window/cancel-{name}-to-text", f"{shown:.1f} ms", "click to \"Transfer cancelled\" shown; no goal")
 
 
 def model():
@@ -338,6 +391,7 @@ def main():
         line_rate(tmp)
         cpu_share(tmp)
         avr(tmp)
+        window(tmp)
         startup(tmp)
     wine_send()
     windows_test_phase()

@@ -1,12 +1,14 @@
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include <QApplication>
-#include <QTimer>
 
 #include "CommandLine.h"
 #include "ConsoleCommands.h"
+#include "FirstPaint.h"
 #include "Icons.h"
+#include "MainFrm.h"
 #include "Orvindel.h"
 
 namespace {
@@ -45,9 +47,10 @@ int main(int argc, char** argv)
         std::cerr << "orvindel: " << app.StartupError().toStdString() << '\n';
         return 1;
     }
-    // For the start-up benchmark: says when the window is up, then ends.
+    // For the start-up benchmark: says when the window is first painted, then ends.
+    std::unique_ptr<FirstPaint> painted;
     if (qEnvironmentVariableIsSet("ORVINDEL_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &application, [] {
+        painted = std::make_unique<FirstPaint>(*app.MainFrame(), [] {
             std::cout << "shown" << std::endl;
             QApplication::quit();
         });
