@@ -5,6 +5,7 @@
 
 #include "OrvindelDoc.h"
 #include "PainterContext.h"
+#include "RepaintContext.h"
 #include "SegmentSplit.h"
 
 COrvindelView::COrvindelView(COrvindelDoc& doc, QWidget* parent) : QWidget(parent), document(doc)
@@ -90,28 +91,13 @@ void COrvindelView::mouseReleaseEvent(QMouseEvent* event)
 
 void COrvindelView::paintEvent(QPaintEvent*)
 {
-    FitCanvas();
-    canvas.fill(palette().color(backgroundRole()));
-    {
-        PainterContext dc(canvas);
-        OnDraw(dc);
-    }
-    QPainter(this).drawPixmap(0, 0, canvas);
+    // The window's backing store already buffers the paint: drawn straight onto it.
+    QPainter(this).fillRect(rect(), palette().color(backgroundRole()));
+    PainterContext dc(*this);
+    OnDraw(dc);
 }
 
 std::unique_ptr<DrawingContext> COrvindelView::OpenClientContext()
 {
-    FitCanvas();
-    return std::make_unique<PainterContext>(canvas);
-}
-
-void COrvindelView::FitCanvas()
-{
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    if (canvas.size() == pixels && canvas.devicePixelRatio() == ratio)
-        return;
-    canvas = QPixmap(pixels);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(palette().color(backgroundRole()));
+    return std::make_unique<RepaintContext>(*this);
 }

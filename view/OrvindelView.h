@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include <QPixmap>
 #include <QWidget>
 
 #include "DocumentBase.h"
@@ -46,11 +45,7 @@ protected:
 private:
     // Appends one point and draws its segment; false when the list is full.
     bool Append(Point point);
-    void FitCanvas();
 
     COrvindelDoc& document;
-    // Qt draws on a widget only in its paint event, so the segment of a click
-    // goes here and reaches the screen with the repaint it requests.
-    QPixmap canvas;
     bool acceptsClicks = true;
 };
