@@ -190,7 +190,7 @@ protected:
                                  "--out", (dir / "drawn.svg").string()});
         auto harness = StartHarness(args);
         ASSERT_FALSE(port.empty());
-        ExpectSent(Program(Picture("picture", points)));
+        ExpectSent(Program(Picture("picture", points), motion));
 
         const std::optional<Summary> summary = Drew(*harness, 1, motion);
         ASSERT_TRUE(summary) << "no picture drawn";
@@ -236,6 +236,25 @@ TEST_P(EndToEnd, RepeatedPointsAreNoSteps)
 TEST_P(EndToEnd, AThousandPoints)
 {
     SendAndCompare(Wiggle(1000, {500, 500}));
+}
+
+TEST_P(EndToEnd, TwentyThousandStepsFromAFileNeedFlowControl)
+{
+    // Only split segments make that many steps from 1000 points, and split
+    // steps are long, so this image pulses at 20 000 a second.
+    std::vector<Point> points{{0, 0}};
+    for (int i = 1; i < 1000; ++i) {
+        const int length = i <= 20 ? 2501 : 2376;  // 21 and 20 steps
+        points.push_back({i % 2 == 1 ? length : 0, points.back().y + 1});
+    }
+    ASSERT_EQ([&] {
+        std::int64_t steps = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            steps += SplitCount(points[i - 1], points[i]);
+        return steps;
+    }(), 20000);
+    SendAndCompare(points, {"--firmware", Image(Mcu(), "-fast")}, 240s);
+    EXPECT_GT(last.holds, 10) << "the ring took it all";
 }
 
 TEST_P(EndToEnd, ASlowMachineHoldsTheLineManyTimes)
