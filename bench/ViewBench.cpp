@@ -1,6 +1,10 @@
-// The view's own work, as the user feels it: a click on a far point, and a
-// repaint of a full picture onto a window-sized pixmap.
+// The view's own work, as the user feels it: a click on a far point, a click
+// on a (nearly) full picture, near and far, and a repaint of a full picture
+// onto a window-sized pixmap.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <climits>
 
 #include <QApplication>
 #include <QPixmap>
@@ -24,6 +28,45 @@ void ClickSplitting5000Stroke(benchmark::State& state)
     }
 }
 BENCHMARK(ClickSplitting5000Stroke);
+
+// A picture whose end is `end`, with `count` points.
+void FillTo(COrvindelDoc& doc, int count, Point end)
+{
+    doc.OnNewDocument();
+    for (int i = 0; i < count - 1; ++i)
+        doc.points->Push({(i * 37) % 800, (i * 53) % 600});
+    doc.points->Push(end);
+    doc.points->Rewind();
+    for (int i = 0; i < count; ++i)
+        doc.points->Next();
+}
+
+// One click on a picture of `count` points, timed alone: the picture is made
+// anew, untimed, before each click. Far clicks lie 2^31 - 1 away on both axes,
+// forward (from the lowest corner) or back (from the highest).
+void Click(benchmark::State& state, int count, Point end, Point at)
+{
+    COrvindelDoc doc;
+    COrvindelView view(doc);
+    view.resize(800, 600);
+    for (auto _ : state) {
+        FillTo(doc, count, end);
+        const auto start = std::chrono::steady_clock::now();
+        view.OnLButtonUp(0, at);
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        benchmark::DoNotOptimize(doc.points->Count());
+    }
+}
+
+constexpr Point kLowest{INT32_MIN, INT32_MIN};
+constexpr Point kHighest{INT32_MAX, INT32_MAX};
+
+BENCHMARK_CAPTURE(Click, NearOnNearlyFull, 999, Point{300, 300}, Point{340, 320})->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, FarForwardOnNearlyFull, 999, kLowest, Point{-1, -1})->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, FarBackOnNearlyFull, 999, kHighest, Point{0, 0})->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, FarForwardOnFull, 1000, kLowest, Point{-1, -1})->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Click, FarBackOnFull, 1000, kHighest, Point{0, 0})->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void RepaintPass1000(benchmark::State& state)
 {

@@ -7,6 +7,7 @@ the same run, so a busy machine moves both alike.
 """
 import json
 import os
+import re
 import statistics
 import struct
 import subprocess
@@ -334,6 +335,7 @@ def window(tmp, runs=3):
 
 
 def model():
+    medians = {}
     for prefix, program in (("model", MODEL_BENCH), ("view", VIEW_BENCH)):
         out = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=5",
                               "--benchmark_report_aggregates_only=true"],
@@ -345,7 +347,44 @@ def model():
                 count = int(b["allocations"])
                 report(f"{prefix}/points-allocations", count, "goal: 0", count == 0)
             else:
-                report(f"{prefix}/{b['run_name']}", f"{b['real_time']:.0f} {b['time_unit']}", "median; no goal")
+                name = re.sub(r"/iterations:\d+|/manual_time", "", b["run_name"])
+                medians[name] = (b["real_time"], b["time_unit"])
+                report(f"{prefix}/{name}", f"{b['real_time']:.2f} {b['time_unit']}", "median; no goal")
+    # A click 2^31 - 1 away on both axes, on a full or nearly full picture,
+    # against a near click on the nearly full one.
+    near, unit = medians["Click/NearOnNearlyFull"]
+    for name in ("FarForwardOnNearlyFull", "FarBackOnNearlyFull", "FarForwardOnFull", "FarBackOnFull"):
+        far, far_unit = medians[f"Click/{name}"]
+        if far_unit != unit:
+            raise RuntimeError("the click benchmarks differ in their units")
+        ratio = far / near
+        report(f"view/far-click-{name}-vs-near", f"{ratio:.2f} ({far:.2f} {unit})", "goal: at most 4", ratio <= 4)
+
+
+def peak_memory(command):
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(proc.pid, 0)
+    return usage.ru_maxrss  # KiB
+
+
+def open_memory(tmp, runs=5):
+    """Peak memory of loading a 1 GB sparse picture file against an empty one, through the one loader."""
+    empty = os.path.join(tmp, "empty.orv")
+    write_picture(empty, [])
+    huge = os.path.join(tmp, "huge.orv")
+    write_picture(huge, full_picture())
+    os.truncate(huge, 1 << 30)
+    # The load comes before the port, and this port is a path that does not exist.
+    port = os.path.join(tmp, "no-such-port")
+    peaks = {"empty": [], "1GB-sparse": []}
+    for _ in range(runs):
+        for name, path in (("empty", empty), ("1GB-sparse", huge)):
+            peaks[name].append(peak_memory([ORVINDEL, "--program", path, "--port", port]))
+    for name in peaks:
+        report(f"open/rss-{name}", f"{statistics.median(peaks[name]) / 1024:.1f} MiB",
+               "peak resident memory of orvindel --program; no goal")
+    more = (statistics.median(peaks["1GB-sparse"]) - statistics.median(peaks["empty"])) / 1024
+    report("open/rss-1GB-sparse-over-empty", f"{more:.2f} MiB", "goal: at most 5", more <= 5)
 
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -388,6 +427,7 @@ def main():
     print(f"cores: {os.cpu_count()}", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
         model()
+        open_memory(tmp)
         line_rate(tmp)
         cpu_share(tmp)
         avr(tmp)
