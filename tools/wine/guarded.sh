@@ -66,7 +66,8 @@ if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
   # The COM links are made when the server starts, from the registry.
   "$server" -k 2>/dev/null || true
   "$server" -w 2>/dev/null || true
-  "$server" -p
+  # The server prints its whole state when it ends: keep that out of the run's output.
+  "$server" -p >"$build/wine/server.log" 2>&1
   "$wine" wineboot >/dev/null 2>&1
   # Ports wine found by itself get the numbers from COM10 on; no test may reach them.
   for link in "$WINEPREFIX"/dosdevices/com*; do
