@@ -20,6 +20,20 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
+#ifdef _WIN32
+// What wine reports once the far end of its terminal has closed; Windows'
+// drivers each report an unplugged adapter in their own way.
+constexpr const char* kLostWriteText = "WriteFile failed";
+constexpr int kLostWriteError = 21;  // ERROR_NOT_READY
+constexpr const char* kLostReadText = "GetOverlappedResult failed";
+constexpr int kLostReadError = 109;  // ERROR_BROKEN_PIPE
+#else
+constexpr const char* kLostWriteText = "WriteFile failed";
+constexpr int kLostWriteError = EIO;
+constexpr const char* kLostReadText = "ReadFile failed";
+constexpr int kLostReadError = EIO;
+#endif
+
 // Generous for sanitised builds on a loaded machine; only a hang exceeds it.
 constexpr auto kPatience = 3s;
 
@@ -289,8 +303,8 @@ TEST_F(PortOnPty, LostLineIsAWriteFailureAndNoHang)
     EXPECT_FALSE(port.WaitSent(kPatience));
     const auto error = port.WorkerError();
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "WriteFile failed");
-    EXPECT_EQ(error->systemError.code, EIO);
+    EXPECT_STREQ(error->message, kLostWriteText);
+    EXPECT_EQ(error->systemError.code, kLostWriteError);
     EXPECT_FALSE(Write(bytes)) << "the failed writer took another buffer";
     EXPECT_LT(Took([&] { port.Close(); }), kPatience);
 }
@@ -301,8 +315,8 @@ TEST_F(PortOnPty, LostLineIsAReadFailure)
     std::this_thread::sleep_for(20ms);
     pty.CloseMaster();
     ASSERT_TRUE(Eventually([&] { return port.WorkerError().has_value(); }));
-    EXPECT_STREQ(port.WorkerError()->message, "ReadFile failed");
-    EXPECT_EQ(port.WorkerError()->systemError.code, EIO);
+    EXPECT_STREQ(port.WorkerError()->message, kLostReadText);
+    EXPECT_EQ(port.WorkerError()->systemError.code, kLostReadError);
     EXPECT_LT(Took([&] { port.Close(); }), kPatience);
 }
 
