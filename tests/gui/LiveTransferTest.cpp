@@ -153,7 +153,9 @@ TEST_F(LiveTransfer, WindowAnswersDuringTheHandshakeWithABusyCursorAndNoSecondSt
         << "the window's events wait for the transfer";
     EXPECT_TRUE(InHandshake());
     EXPECT_TRUE(frame->TransferRunning());
-    EXPECT_GT(device->HandshakeBytes(), 0u);
+    // The device reads on a thread of its own: the first byte may still be on its way.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return device->HandshakeBytes() > 0; }, 3000))
+        << "no handshake byte reached the device";
 
     frame->Action(command::kProgramAtmel)->trigger();
     CancelButton()->click();
