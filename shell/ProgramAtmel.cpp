@@ -94,6 +94,9 @@ void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
     // The handshake is over once the stream goes.
     view->unsetCursor();
     if (progress == nullptr) {
+        // The message pane stays in view beside the bar: it must not go on
+        // saying that the handshake is under way.
+        SetStatusText(QString::fromUtf8(DeviceTransfer::kSendingText));
         progress = new QProgressBar;
         progress->setObjectName(QStringLiteral("transferProgress"));
         progress->setFormat(kProgressFormat);

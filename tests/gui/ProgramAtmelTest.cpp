@@ -78,7 +78,7 @@ TEST_F(ProgramAtmel, DrawnPictureComesOutOfTheDeviceAsTheSamePolyline)
         Click(*app, p);
 
     const QStringList texts = Program(*app);
-    EXPECT_EQ(texts, (QStringList{"Attempting Handshake", "Sending Completed"}));
+    EXPECT_EQ(texts, (QStringList{"Attempting Handshake", "Sending the picture", "Sending Completed"}));
     EXPECT_EQ(app->MainFrame()->StatusText(), "Sending Completed");
     EXPECT_TRUE(prompts.notices.empty());
     EXPECT_EQ(app->MainFrame()->statusBar()->findChild<QProgressBar*>(), nullptr) << "progress left on show";
