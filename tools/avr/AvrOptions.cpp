@@ -1,41 +1,16 @@
 #include "AvrOptions.h"
 
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
-#include <string_view>
 
 #include "BoardPins.h"
+#include "OptionReader.h"
+#include "OptionValues.h"
 
 namespace {
 
 constexpr std::int64_t kLongestBootMs = 60'000;
 constexpr std::int64_t kMostPictures = 1'000'000;
-
-std::optional<std::int64_t> Whole(std::string_view text, std::int64_t lowest, std::int64_t highest)
-{
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<Point> StartPoint(std::string_view text)
-{
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos)
-        return std::nullopt;
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    const auto x = Whole(text.substr(0, comma), low, high);
-    const auto y = Whole(text.substr(comma + 1), low, high);
-    if (!x || !y)
-        return std::nullopt;
-    return Point{static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
-}
 
 }  // namespace
 
@@ -47,56 +22,43 @@ ParsedAvrCommand ParseAvrOptions(const std::vector<std::string>& args)
         parsed.error = why;
         return parsed;
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> attached;
-        if (name.starts_with("--")) {
-            if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-                attached = name.substr(equals + 1);
-                name.resize(equals);
-            }
-        }
+    OptionReader options(args);
+    while (options.Next()) {
+        const std::string& name = options.Name();
         if (name == "--help" || name == "-h" || name == "--stay" || name == "--timing") {
-            if (attached)
+            if (options.Attached())
                 return fail("option '" + name + "' takes no value");
             (name == "--stay" ? command.stay : name == "--timing" ? command.timing : command.help) = true;
             continue;
         }
         const bool known = name == "--mcu" || name == "--firmware" || name == "--link" || name == "--trace"
             || name == "--out" || name == "--start" || name == "--boot-delay" || name == "--pictures";
-        if (!known) {
-            if (name.starts_with("-") && name != "-")
-                return fail("unknown option '" + name + "'");
-            return fail("unexpected argument '" + name + "'");
-        }
-        std::string value;
-        if (attached)
-            value = *attached;
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
+        if (!known)
+            return fail(UnknownArgument(name));
+        const std::optional<std::string> taken = options.Value();
+        if (!taken)
             return fail("option '" + name + "' needs a value");
+        const std::string& value = *taken;
 
         if (name == "--mcu") {
             if (!PinsOf(value))
                 return fail("option '--mcu' takes atmega328p or atmega2560, not '" + value + "'");
             command.mcu = value;
         } else if (name == "--start") {
-            const auto start = StartPoint(value);
+            const auto start = PointValue(value);
             if (!start)
                 return fail("option '--start' takes X,Y in whole numbers, not '" + value + "'");
             command.start = *start;
         } else if (name == "--boot-delay") {
-            const auto ms = Whole(value, 0, kLongestBootMs);
+            const auto ms = WholeValue(value, 0, kLongestBootMs);
             if (!ms)
-                return fail("option '--boot-delay' takes milliseconds, a whole number from 0 to "
-                            + std::to_string(kLongestBootMs) + ", not '" + value + "'");
+                return fail("option '--boot-delay' takes milliseconds, " + RangeText(0, kLongestBootMs) + ", not '" + value
+                            + "'");
             command.bootDelay = std::chrono::milliseconds(*ms);
         } else if (name == "--pictures") {
-            const auto count = Whole(value, 1, kMostPictures);
+            const auto count = WholeValue(value, 1, kMostPictures);
             if (!count)
-                return fail("option '--pictures' takes a count, a whole number from 1 to "
-                            + std::to_string(kMostPictures) + ", not '" + value + "'");
+                return fail("option '--pictures' takes a count, " + RangeText(1, kMostPictures) + ", not '" + value + "'");
             command.pictures = static_cast<int>(*count);
         } else {
             if (value.empty())

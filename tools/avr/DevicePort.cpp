@@ -2,54 +2,26 @@
 
 #include <array>
 #include <cerrno>
-#include <system_error>
 
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
-[[noreturn]] void Fail(int error, const char* call)
-{
-    throw std::system_error(error, std::generic_category(), call);
-}
-
-}  // namespace
+#include "CallFailure.h"
 
 DevicePort::DevicePort()
 {
     try {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (master < 0)
-            Fail(errno, "posix_openpt");
-        if (grantpt(master) != 0)
-            Fail(errno, "grantpt");
-        if (unlockpt(master) != 0)
-            Fail(errno, "unlockpt");
-        std::array<char, 128> name{};
-        if (const int error = ptsname_r(master, name.data(), name.size()); error != 0)
-            Fail(error, "ptsname_r");
-        path = name.data();
-        termios line{};
-        if (tcgetattr(master, &line) != 0)
-            Fail(errno, "tcgetattr");
-        cfmakeraw(&line);
-        if (tcsetattr(master, TCSANOW, &line) != 0)
-            Fail(errno, "tcsetattr");
         // Before the program's TIOCEXCL, after which no other open succeeds.
-        own = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (own < 0)
-            Fail(errno, "open of the pseudo-terminal's slave");
+        own = pty.OpenSlave();
         // Set up after our own open, so that only the program's are seen.
         watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (watch < 0)
-            Fail(errno, "inotify_init1");
-        if (inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE) < 0)
-            Fail(errno, "inotify_add_watch");
+            ThrowCallFailure(errno, "inotify_init1");
+        if (inotify_add_watch(watch, Path().c_str(), IN_OPEN | IN_CLOSE) < 0)
+            ThrowCallFailure(errno, "inotify_add_watch");
     } catch (...) {
-        for (const int fd : {watch, own, master}) {
+        for (const int fd : {watch, own}) {
             if (fd >= 0)
                 close(fd);
         }
@@ -61,18 +33,17 @@ DevicePort::~DevicePort()
 {
     close(watch);
     close(own);
-    close(master);
 }
 
 std::size_t DevicePort::Read(std::uint8_t* into, std::size_t most)
 {
-    const ssize_t got = read(master, into, most);
+    const ssize_t got = read(pty.Fd(), into, most);
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 bool DevicePort::Write(std::uint8_t byte)
 {
-    return write(master, &byte, 1) == 1;
+    return write(pty.Fd(), &byte, 1) == 1;
 }
 
 void DevicePort::DropUnread()

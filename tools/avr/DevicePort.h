@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "PtyMaster.h"
+
 // The board's end of a pseudo-terminal: the program opens Path() as its
 // serial port. The far end is held open here, so that the program's close
 // never hangs the line up and CTS can stop the program's writes.
@@ -15,9 +17,9 @@ public:
     DevicePort(const DevicePort&) = delete;
     DevicePort& operator=(const DevicePort&) = delete;
 
-    const std::string& Path() const { return path; }
+    const std::string& Path() const { return pty.SlavePath(); }
     // Poll these: bytes from the program, and the program's opens and closes.
-    int Input() const { return master; }
+    int Input() const { return pty.Fd(); }
     int Watch() const { return watch; }
 
     // Up to `most` bytes the program has written; none when there are none.
@@ -39,8 +41,7 @@ public:
     Opens TakeOpens();
 
 private:
-    std::string path;
-    int master = -1;
+    PtyMaster pty;
     int own = -1;
     int watch = -1;
     int openCount = 0;

@@ -1,11 +1,11 @@
 #include "DeviceOptions.h"
 
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
-#include <string_view>
 #include <utility>
+
+#include "OptionReader.h"
+#include "OptionValues.h"
 
 namespace {
 
@@ -19,35 +19,6 @@ const std::pair<const char*, DeviceSimulator::Mode> kModes[] = {
     {"stall", DeviceSimulator::Mode::Stall},   {"unplug", DeviceSimulator::Mode::Unplug},
 };
 
-std::optional<std::int64_t> Whole(std::string_view text, std::int64_t lowest, std::int64_t highest)
-{
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<Point> StartPoint(std::string_view text)
-{
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos)
-        return std::nullopt;
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    const auto x = Whole(text.substr(0, comma), low, high);
-    const auto y = Whole(text.substr(comma + 1), low, high);
-    if (!x || !y)
-        return std::nullopt;
-    return Point{static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
-}
-
-std::string Range(std::int64_t lowest, std::int64_t highest)
-{
-    return "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
-}
-
 }  // namespace
 
 ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
@@ -57,35 +28,17 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
     DeviceSimulator::Options& device = command.device;
     bool stallAfterGiven = false;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> attached;
-        if (name.starts_with("--")) {
-            if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-                attached = name.substr(equals + 1);
-                name.resize(equals);
-            }
-        }
+    OptionReader options(args);
+    while (options.Next()) {
+        const std::string& name = options.Name();
         const auto fail = [&](const std::string& why) {
             parsed.error = why;
             return parsed;
         };
         const auto flag = [&](bool& target) {
             target = true;
-            return !attached;
+            return !options.Attached();
         };
-        std::string value;
-        const auto takeValue = [&] {
-            if (attached) {
-                value = *attached;
-                return true;
-            }
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-        const auto whole = [&](std::int64_t lowest, std::int64_t highest) { return Whole(value, lowest, highest); };
 
         if (name == "--help" || name == "-h") {
             if (!flag(command.help))
@@ -99,48 +52,48 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
         }
         const bool known = name == "--link" || name == "--out" || name == "--start" || name == "--idle"
             || name == "--pace-us" || name == "--mode" || name == "--stall-after" || name == "--answer-delay" || name == "--hold";
-        if (!known) {
-            if (name.starts_with("-") && name != "-")
-                return fail("unknown option '" + name + "'");
-            return fail("unexpected argument '" + name + "'");
-        }
-        if (!takeValue())
+        if (!known)
+            return fail(UnknownArgument(name));
+        const std::optional<std::string> taken = options.Value();
+        if (!taken)
             return fail("option '" + name + "' needs a value");
+        const std::string& value = *taken;
+        const auto whole = [&](std::int64_t lowest, std::int64_t highest) { return WholeValue(value, lowest, highest); };
 
         if (name == "--link" || name == "--out") {
             if (value.empty())
                 return fail("option '" + name + "' needs a path");
             (name == "--link" ? command.link : command.out) = value;
         } else if (name == "--start") {
-            const auto start = StartPoint(value);
+            const auto start = PointValue(value);
             if (!start)
                 return fail("option '--start' takes X,Y in whole numbers, not '" + value + "'");
             device.start = *start;
         } else if (name == "--idle") {
             const auto ms = whole(1, kLongestWaitMs);
             if (!ms)
-                return fail("option '--idle' takes milliseconds, " + Range(1, kLongestWaitMs) + ", not '" + value + "'");
+                return fail("option '--idle' takes milliseconds, " + RangeText(1, kLongestWaitMs) + ", not '" + value + "'");
             device.idle = std::chrono::milliseconds(*ms);
         } else if (name == "--pace-us") {
             const auto us = whole(0, kLongestPaceUs);
             if (!us)
-                return fail("option '--pace-us' takes microseconds, " + Range(0, kLongestPaceUs) + ", not '" + value + "'");
+                return fail("option '--pace-us' takes microseconds, " + RangeText(0, kLongestPaceUs) + ", not '" + value + "'");
             device.pace = std::chrono::microseconds(*us);
         } else if (name == "--answer-delay") {
             const auto ms = whole(0, kLongestWaitMs);
             if (!ms)
-                return fail("option '--answer-delay' takes milliseconds, " + Range(0, kLongestWaitMs) + ", not '" + value
+                return fail("option '--answer-delay' takes milliseconds, " + RangeText(0, kLongestWaitMs) + ", not '" + value
                             + "'");
             device.answerDelay = std::chrono::milliseconds(*ms);
         } else if (name == "--hold") {
             const auto ms = whole(0, kLongestWaitMs);
             if (!ms)
-                return fail("option '--hold' takes milliseconds, " + Range(0, kLongestWaitMs) + ", not '" + value + "'");
+                return fail("option '--hold' takes milliseconds, " + RangeText(0, kLongestWaitMs) + ", not '" + value + "'");
             device.holdAfterAnswer = std::chrono::milliseconds(*ms);
         } else if (name == "--stall-after") {
             const auto count = whole(0, kMostStallBytes);
             if (!count)
-                return fail("option '--stall-after' takes a byte count, " + Range(0, kMostStallBytes) + ", not '" + value
+                return fail("option '--stall-after' takes a byte count, " + RangeText(0, kMostStallBytes) + ", not '" + value
                             + "'");
             device.stallAfter = static_cast<std::size_t>(*count);
             stallAfterGiven = true;

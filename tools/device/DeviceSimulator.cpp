@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <limits>
-#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "CallFailure.h"
 #include "DeviceProtocol.h"
 #include "LinePace.h"
 
@@ -27,16 +26,11 @@ constexpr auto kClosedLineRetry = 20ms;
 constexpr auto kAnswerArrival = 5ms;
 constexpr auto kAnswerReadPoll = 200us;
 
-[[noreturn]] void Fail(int error, const char* call)
-{
-    throw std::system_error(error, std::generic_category(), call);
-}
-
 void MakeNonBlocking(int fd, const char* what)
 {
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 || fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
-        Fail(errno, what);
+        ThrowCallFailure(errno, what);
 }
 
 std::int32_t Moved(std::int32_t from, int by)
@@ -54,32 +48,9 @@ DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen)
     orv_protocol_init(&protocol);
     current.points.push_back(options.start);
     try {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0)
-            Fail(errno, "posix_openpt");
-        if (grantpt(master) != 0)
-            Fail(errno, "grantpt");
-        if (unlockpt(master) != 0)
-            Fail(errno, "unlockpt");
-        std::array<char, 128> name{};
-        if (const int error = ptsname_r(master, name.data(), name.size()); error != 0)
-            Fail(error, "ptsname_r");
-        slavePath = name.data();
-        MakeNonBlocking(master, "fcntl on the pseudo-terminal");
-
-        // On the master this sets the slave's line. A program that kept the
-        // cooked default would see the answer only after a newline, its own
-        // newlines would gain a carriage return, and the answer would echo back.
-        termios line{};
-        if (tcgetattr(master, &line) != 0)
-            Fail(errno, "tcgetattr");
-        cfmakeraw(&line);
-        if (tcsetattr(master, TCSANOW, &line) != 0)
-            Fail(errno, "tcsetattr");
-
         std::array<int, 2> wake{};
         if (pipe(wake.data()) != 0)
-            Fail(errno, "pipe");
+            ThrowCallFailure(errno, "pipe");
         wakeRead = wake[0];
         wakeWrite = wake[1];
         MakeNonBlocking(wakeRead, "fcntl on the wake-up pipe");
@@ -87,11 +58,8 @@ DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen)
 
         // Opened now: once the program has set TIOCEXCL, it could not be.
         if (options.mode == Mode::Stall || options.mode == Mode::Unplug
-            || options.holdAfterAnswer > std::chrono::milliseconds::zero()) {
-            own = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            if (own < 0)
-                Fail(errno, "open of the pseudo-terminal's slave");
-        }
+            || options.holdAfterAnswer > std::chrono::milliseconds::zero())
+            own = pty.OpenSlave();
     } catch (...) {
         CloseAll();
         throw;
@@ -106,11 +74,12 @@ DeviceSimulator::~DeviceSimulator()
 
 void DeviceSimulator::CloseAll()
 {
-    for (int* fd : {&own, &master, &wakeRead, &wakeWrite}) {
+    for (int* fd : {&own, &wakeRead, &wakeWrite}) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;
     }
+    pty.Close();
 }
 
 void DeviceSimulator::Start()
@@ -136,8 +105,8 @@ void DeviceSimulator::Stop()
 
 std::optional<short> DeviceSimulator::Wait(short events, std::optional<Clock::time_point> deadline) const
 {
-    std::array<pollfd, 2> fds{pollfd{wakeRead, POLLIN, 0}, pollfd{master, events, 0}};
-    const nfds_t count = events != 0 && master >= 0 ? 2 : 1;
+    std::array<pollfd, 2> fds{pollfd{wakeRead, POLLIN, 0}, pollfd{pty.Fd(), events, 0}};
+    const nfds_t count = events != 0 && pty.Fd() >= 0 ? 2 : 1;
     for (;;) {
         timespec left{};
         if (deadline) {
@@ -203,7 +172,7 @@ void DeviceSimulator::Run()
         if (slot > Clock::now() && !Wait(0, slot))
             break;
         std::uint8_t byte = 0;
-        if (read(master, &byte, 1) != 1)
+        if (read(pty.Fd(), &byte, 1) != 1)
             continue;
         Take(byte, pace);
     }
@@ -287,7 +256,7 @@ void DeviceSimulator::Answer(LinePace& pace)
 
 void DeviceSimulator::Send(std::uint8_t byte) const
 {
-    if (write(master, &byte, 1) != 1) {
+    if (write(pty.Fd(), &byte, 1) != 1) {
         // A program that does not read loses the byte, as it would on the line.
     }
 }
@@ -308,9 +277,8 @@ void DeviceSimulator::Release() const
 void DeviceSimulator::Unplug()
 {
     WaitUntilAnswerRead();
-    close(master);
+    pty.Close();
     close(own);
-    master = -1;
     own = -1;
     state = Firmware::Gone;
     {

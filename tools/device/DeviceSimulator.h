@@ -13,6 +13,7 @@
 
 #include "Point.h"
 #include "DeviceProtocol.h"
+#include "PtyMaster.h"
 #include "orv_protocol.h"
 
 class LinePace;
@@ -82,7 +83,7 @@ public:
     DeviceSimulator& operator=(const DeviceSimulator&) = delete;
 
     // The device to pass to the program, e.g. /dev/pts/7.
-    const std::string& SlavePath() const { return slavePath; }
+    const std::string& SlavePath() const { return pty.SlavePath(); }
 
     // Starts the firmware thread; only the first call does anything. Throws
     // std::system_error when the thread cannot be made.
@@ -134,8 +135,7 @@ private:
     void CloseAll();
 
     Options options;
-    std::string slavePath;
-    int master = -1;
+    PtyMaster pty;
     // Our own descriptor of the slave, in the modes that must see or stop the
     // program's side; it also keeps that side from ever looking closed.
     int own = -1;

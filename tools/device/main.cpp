@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 
 #include "DeviceOptions.h"
 #include "DeviceSimulator.h"
+#include "RunTool.h"
 #include "SlaveLink.h"
 #include "SvgPicture.h"
 #include "TransferSummary.h"
@@ -76,27 +76,6 @@ int Serve(const DeviceCommand& command, const sigset_t& endings)
 int main(int argc, char** argv)
 {
     const ParsedDeviceCommand parsed = ParseDeviceOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::cerr << kName << ": " << parsed.error << "\nTry '" << kName << " --help' for more information.\n";
-        return 2;
-    }
-    if (parsed.command.help) {
-        std::cout << DeviceUsage();
-        return 0;
-    }
-
-    // Blocked before the firmware thread starts, so that every thread leaves
-    // them to the wait in Serve.
-    sigset_t endings;
-    sigemptyset(&endings);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&endings, signal);
-    pthread_sigmask(SIG_BLOCK, &endings, nullptr);
-
-    try {
-        return Serve(parsed.command, endings);
-    } catch (const std::exception& e) {
-        std::cerr << kName << ": " << e.what() << std::endl;
-        return 1;
-    }
+    return RunTool(kName, parsed.error, parsed.command.help, DeviceUsage,
+                   [&](const sigset_t& endings) { return Serve(parsed.command, endings); });
 }
