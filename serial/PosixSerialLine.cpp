@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "OutputDrain.h"
 
 namespace {
 
@@ -340,20 +341,8 @@ std::size_t PosixSerialLine::OutputQueued() const
 
 bool PosixSerialLine::Drain(std::chrono::milliseconds limit)
 {
-    using namespace std::chrono;
-    const Clock::time_point deadline = Clock::now() + limit;
     // Not tcdrain: it has no time limit, and a line whose CTS stays off never drains.
-    for (;;) {
-        const std::size_t queued = OutputQueued();
-        if (queued == 0)
-            return true;
-        const Clock::duration left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        // Look again when it should be out.
-        const Clock::duration pause = std::clamp<Clock::duration>(line.LineTime(queued), 1ms, 20ms);
-        std::this_thread::sleep_for(std::min(pause, left));
-    }
+    return DrainOutput(*this, line, limit);
 }
 
 void PosixSerialLine::DiscardOutput()

@@ -1,13 +1,12 @@
 #include "Win32SerialLine.h"
 
 #include <algorithm>
-#include <thread>
 
 #include <windows.h>
 
-namespace {
+#include "OutputDrain.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 // A write completes only once all its bytes are out, so a long one would show
 // no progress: writes go in pieces of about 70 ms at 9600 bit/s.
@@ -314,20 +313,8 @@ std::size_t Win32SerialLine::OutputQueued() const
 
 bool Win32SerialLine::Drain(std::chrono::milliseconds limit)
 {
-    using namespace std::chrono;
-    const Clock::time_point deadline = Clock::now() + limit;
     // Not FlushFileBuffers: it has no time limit, and a line whose CTS stays off never drains.
-    for (;;) {
-        const std::size_t queued = OutputQueued();
-        if (queued == 0)
-            return true;
-        const Clock::duration left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        // Look again when it should be out.
-        const Clock::duration pause = std::clamp<Clock::duration>(line.LineTime(queued), 1ms, 20ms);
-        std::this_thread::sleep_for(std::min(pause, left));
-    }
+    return DrainOutput(*this, line, limit);
 }
 
 void Win32SerialLine::DiscardOutput()
