@@ -3,6 +3,7 @@
 // adapter does, a few bytes late.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -84,8 +85,10 @@ Drawing Draw(const std::vector<std::uint8_t>& line, std::uint16_t ringSize)
 std::vector<std::uint8_t> LineFor(COrvindelDoc& doc)
 {
     const DeviceStream stream = doc.EncodeForDevice();
-    std::vector<std::uint8_t> line(3, kHandshakeValue);
-    line.insert(line.end(), stream.bytes.begin(), stream.bytes.begin() + static_cast<long>(stream.StepBytes()));
+    // Sized once: growing a three-byte vector by insert trips a false
+    // -Warray-bounds of GCC 12 in optimised builds.
+    std::vector<std::uint8_t> line(3 + stream.StepBytes(), kHandshakeValue);
+    std::copy_n(stream.bytes.begin(), stream.StepBytes(), line.begin() + 3);
     return line;
 }
 
