@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeviceProtocol.h"
@@ -235,6 +236,33 @@ TEST(DeviceTiming, ReadsAtThePaceOfTheLineAndKeepsWhatCameBeforeTheProgramClosed
     ASSERT_TRUE(device.WaitForTransfers(1, 3000ms));
     EXPECT_EQ(device.Finished().at(0).steps.size(), 50u);
     EXPECT_TRUE(device.LineClosed());
+}
+
+TEST(DeviceTiming, APauseBetweenProgramsEarnsNoBurst)
+{
+    DeviceSimulator::Options options = Fast();
+    options.pace = kLineBytePace;
+    DeviceSimulator device(options);
+    device.Start();
+    {
+        ProgramSide first(device.SlavePath());
+        ASSERT_TRUE(first.Send({H}));
+        ASSERT_EQ(first.Receive(2000ms), H);
+        ASSERT_TRUE(first.Send(Bytes(10, 127)));
+        ASSERT_TRUE(device.WaitForTransfers(1, 3000ms));
+    }
+    std::this_thread::sleep_for(300ms);
+
+    // Written at once, before the device has seen the line open again.
+    ProgramSide second(device.SlavePath());
+    Bytes picture(101, 127);
+    picture[0] = H;
+    const Clock::time_point sent = Clock::now();
+    ASSERT_TRUE(second.Send(picture));
+    ASSERT_TRUE(WaitUntil([&] { return device.AfterAnswer().size() == 100; }, 5000ms));
+    // 100 bytes take 104 ms of line; the device may look at a closed line
+    // only now and then, which lets a little of that go early, never more.
+    EXPECT_GE(Clock::now() - sent, 75ms) << "the pause was made up for in a burst";
 }
 
 TEST(DeviceLine, NoticesWhenTheProgramClosesAndOpensItAgain)

@@ -153,6 +153,9 @@ void DeviceSimulator::Run()
             break;
         const bool waiting = (*ready & POLLIN) != 0;
         if (!waiting) {
+            // Whatever comes later came after this moment: a pause, with the
+            // program gone or not, earns no burst.
+            pace.Restart(Clock::now());
             NoteHangUp(*ready);
             if ((*ready & (POLLHUP | POLLERR)) != 0) {
                 const Clock::time_point again = Clock::now() + kClosedLineRetry;

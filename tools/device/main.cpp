@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -54,9 +55,11 @@ int Serve(const DeviceCommand& command, const sigset_t& endings)
             Report(finished[reported], command);
     };
     for (;;) {
-        const timespec tick{0, 50'000'000};
-        if (sigtimedwait(&endings, nullptr, &tick) > 0)
+        const timespec pending{0, 0};
+        if (sigtimedwait(&endings, nullptr, &pending) > 0)
             break;
+        // A summary goes out as the transfer ends: scripts time the device by it.
+        device.WaitForTransfers(reported + 1, std::chrono::milliseconds(50));
         reportNew();
         if (reported == 0)
             continue;
