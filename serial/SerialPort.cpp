@@ -100,6 +100,19 @@ bool SerialPort::Read(std::atomic<std::uint8_t>* buffer, std::uint32_t length)
     return HandOff(reader, job, kHandOffLimit);
 }
 
+std::uint64_t SerialPort::BytesReceived() const
+{
+    return bytesReceived.load();
+}
+
+bool SerialPort::WaitReceived(std::uint64_t seen, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, limit,
+        [&] { return bytesReceived.load() > seen || reader.state == Worker::State::Ended || stopping; });
+    return bytesReceived.load() > seen;
+}
+
 void SerialPort::WriterThread()
 {
     Work(writer, port->PrepareWrites(), &SerialPort::Send);
@@ -160,6 +173,15 @@ std::optional<PortException> SerialPort::Poll(const Job& job)
         const LineResult result = port->Read(bytes.data(), bytes.size());
         for (std::size_t i = 0; i < result.count; ++i)
             job.reply[i].store(bytes[i]);
+        if (result.count > 0) {
+            // Under the lock, so that a waiter between its check and its wait
+            // cannot miss the news.
+            {
+                const std::lock_guard guard(mutex);
+                bytesReceived += result.count;
+            }
+            changed.notify_all();
+        }
         if (auto error = Failure(result, PortException::kReadFailed))
             return error;
         if (result.status == LineResult::Status::Done && result.atOnce && mayEnd)

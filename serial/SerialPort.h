@@ -48,6 +48,11 @@ public:
     // Returns whether the hand-off took place. The buffer must stay valid
     // until teardown.
     bool Read(std::atomic<std::uint8_t>* buffer, std::uint32_t length);
+    // Bytes the reader has stored so far, in all.
+    std::uint64_t BytesReceived() const;
+    // Waits at most `limit` until more than `seen` bytes have been received, or
+    // the reader has ended; whether more came.
+    bool WaitReceived(std::uint64_t seen, std::chrono::milliseconds limit);
     // Waits at most `limit` until every buffer handed to the writer has been
     // written in full and the driver's output queue is empty; whether it was.
     bool WaitSent(std::chrono::milliseconds limit);
@@ -123,6 +128,7 @@ private:
     // The writer drops the jobs up to this ticket.
     std::atomic<std::uint64_t> cancelledTicket{0};
     std::atomic<std::uint64_t> bytesWritten{0};
+    std::atomic<std::uint64_t> bytesReceived{0};
     std::atomic<std::uint64_t> bytesDropped{0};
     std::atomic<bool> discarded{false};
     bool closed = false;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 #ifndef _WIN32
 #include <grp.h>
@@ -148,6 +147,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     port->Write(&kHandshakeValue, 1);
     port->Read(reply.data(), 1);
     const Clock::time_point start = Clock::now();
+    std::uint64_t received = 0;
     while (reply[0].load() == 0) {
         if (cancelled)
             return cancel();
@@ -167,7 +167,9 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
             report.ShowStatus(kTimeoutText);
             return Outcome::TimedOut;
         }
-        std::this_thread::sleep_for(limits.handshakeInterval);
+        // Woken by the answer itself: the line stays idle no longer than it must.
+        port->WaitReceived(received, limits.handshakeInterval);
+        received = port->BytesReceived();
     }
 
     DeviceStream stream;

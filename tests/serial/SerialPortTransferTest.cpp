@@ -171,6 +171,27 @@ TEST_F(PortOnPty, PollingStoresEveryLaterByteIncludingZero)
     }
 }
 
+TEST_F(PortOnPty, WaitReceivedTellsWhetherMoreThanTheBytesSeenCame)
+{
+    ASSERT_TRUE(port.Read(&got[0], 1));
+    EXPECT_FALSE(port.WaitReceived(0, 30ms)) << "nothing came, yet the wait says it did";
+    EXPECT_EQ(port.BytesReceived(), 0u);
+
+    // A zero byte is news too: the caller decides what an answer is.
+    auto later = std::async(std::launch::async, [this] {
+        std::this_thread::sleep_for(20ms);
+        pty.Send({'\0'});
+    });
+    EXPECT_TRUE(port.WaitReceived(0, kPatience));
+    later.get();
+    EXPECT_EQ(port.BytesReceived(), 1u);
+
+    pty.Send({'a', 'b'});
+    ASSERT_TRUE(Eventually([this] { return port.BytesReceived() == 3; }));
+    EXPECT_TRUE(port.WaitReceived(2, 0ms)) << "bytes already counted must not be waited for";
+    EXPECT_FALSE(port.WaitReceived(3, 30ms));
+}
+
 TEST_F(PortOnPty, EachReadFillsTheBufferFromItsStart)
 {
     ASSERT_TRUE(port.Read(got.data(), 4));
