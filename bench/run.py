@@ -131,10 +131,13 @@ def line_rate(tmp, runs=5):
             finish_ratios.append((printed - idle - start) / line_time)
     finally:
         device.stop()
-    ratio = statistics.median(ratios)
-    report("transfer/line-rate", f"{ratio:.3f}", "goal: at most 1.05", ratio <= 1.05)
-    report("transfer/device-finish-rate", f"{statistics.median(finish_ratios):.3f}",
-           "wall time until the device had the last byte, over the line time; no goal")
+    # A pseudo-terminal's buffer takes a whole picture at once, so the program's own
+    # end says little: the goal is on the device's last byte.
+    finish = statistics.median(finish_ratios)
+    report("transfer/device-finish-rate", f"{finish:.3f}",
+           "wall time until the device had the last byte, over the line time; goal: at most 1.05", finish <= 1.05)
+    report("transfer/line-rate", f"{statistics.median(ratios):.3f}",
+           "until the program said \"Sending Completed\", over the line time; no goal")
 
 
 def cpu_share(tmp, runs=3):
