@@ -20,6 +20,7 @@
 #include "RecordingReport.h"
 #include "SerialPort.h"
 #include "StreamProgress.h"
+#include "TransferTest.h"
 
 namespace {
 
@@ -46,38 +47,6 @@ std::vector<std::uint8_t> StepBytesOf(const DeviceSimulator& device)
         bytes.push_back(static_cast<std::uint8_t>(step.dy + kStepOffset));
     }
     return bytes;
-}
-
-class TransferTest : public testing::Test {
-protected:
-    void Draw(std::initializer_list<Point> picture)
-    {
-        for (const Point p : picture)
-            doc.points->Push(p);
-    }
-
-    Outcome Send(const std::string& device, DeviceTransfer::Limits limits = {})
-    {
-        DeviceTransfer transfer(device, report, limits);
-        return transfer.Run([this] { return doc.EncodeForDevice(); });
-    }
-
-    static std::vector<std::uint8_t> StepBytes(const DeviceSimulator& device) { return StepBytesOf(device); }
-
-    void SetUp() override { doc.OnNewDocument(); }
-
-    COrvindelDoc doc;
-    RecordingReport report;
-};
-
-TEST_F(TransferTest, MissingDeviceShowsOneBoxAndLeavesTheStatusAlone)
-{
-    Draw({{0, 0}, {10, 10}});
-    EXPECT_EQ(Send("/dev/orvindel-no-such-device"), Outcome::PortError);
-    ASSERT_EQ(report.errors.size(), 1u);
-    EXPECT_EQ(report.errors[0].message, "Could not get Port Handle");
-    EXPECT_NE(report.errors[0].detail.find("/dev/orvindel-no-such-device"), std::string::npos);
-    EXPECT_TRUE(report.statuses.empty());
 }
 
 TEST_F(TransferTest, DeviceHeldByAnotherProgramIsRefusedAndGetsNothing)
@@ -107,14 +76,6 @@ DeviceTransfer::Limits ShortHandshake()
     return limits;
 }
 
-TEST(TransferLimits, DeviceMustAnswerWithinFiveSecondsAndMayPaceTheLineForAsLongAsItLikes)
-{
-    const DeviceTransfer::Limits limits;
-    EXPECT_EQ(limits.handshake, 5000ms);
-    EXPECT_EQ(limits.stall, 3000ms);
-    EXPECT_FALSE(limits.giveUp);
-}
-
 // A device that never answers, with nothing or with zeros, runs out the clock;
 // the port is closed afterwards, so the next run behaves the same.
 class SilentDevice : public TransferTest, public testing::WithParamInterface<Mode> {};
@@ -138,7 +99,7 @@ TEST_P(SilentDevice, TimesOutAfterTheLimitAndClosesThePort)
         EXPECT_NO_THROW(SerialPort{device.SlavePath()}) << "port left open";
     }
     EXPECT_GT(device.HandshakeBytes(), 1u);
-    EXPECT_TRUE(StepBytes(device).empty());
+    EXPECT_TRUE(StepBytesOf(device).empty());
 }
 
 // Output held up for good, as with CTS never on: the handshake byte never
@@ -193,7 +154,7 @@ TEST_P(AnsweredDevice, GetsOnlyHandshakeBytesUnlessTheAnswerIsRight)
     EXPECT_TRUE(report.errors.empty());
     EXPECT_GE(device.HandshakeBytes(), 1u);
     ASSERT_TRUE(device.WaitForTransfers(1, 3s));
-    EXPECT_TRUE(StepBytes(device).empty());
+    EXPECT_TRUE(StepBytesOf(device).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +178,7 @@ TEST_F(TransferTest, RightAnswerGetsEveryStepByteInOrderAndNoEndMarker)
     EXPECT_TRUE(report.errors.empty());
     EXPECT_TRUE(report.progressEnded);
     ASSERT_TRUE(device.WaitForTransfers(1, 3s));
-    EXPECT_EQ(StepBytes(device),
+    EXPECT_EQ(StepBytesOf(device),
               std::vector<std::uint8_t>(stream.bytes.begin(), stream.bytes.begin() + stream.StepBytes()));
     const std::vector<Point> drawn = device.Drawn();
     ASSERT_FALSE(drawn.empty());
@@ -488,15 +449,5 @@ INSTANTIATE_TEST_SUITE_P(
                                    return r.statuses.back().rfind("Waiting for the device", 0) == 0;
                                }}),
     [](const testing::TestParamInfo<CancelCase>& p) { return std::string(p.param.name); });
-
-TEST(CancelledTransfer, BeforeItBeginsOpensNothing)
-{
-    RecordingReport report;
-    DeviceTransfer transfer("/dev/orvindel-no-such-device", report);
-    transfer.Cancel();
-    EXPECT_EQ(transfer.Run([] { return DeviceStream{}; }), Outcome::Cancelled);
-    EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.statuses, std::vector<std::string>{"Transfer cancelled"});
-}
 
 }  // namespace

@@ -4,52 +4,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "Archive.h"
 #include "DeviceSimulator.h"
 #include "DeviceTransfer.h"
 #include "HeadlessSend.h"
+#include "HeadlessSendTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-class HeadlessSend : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orvindel-headless-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
-
-    std::string Picture(const std::string& name, std::initializer_list<Point> points, const std::string& tail = "")
-    {
-        const std::string path = folder + "/" + name;
-        std::ofstream file(path, std::ios::binary);
-        Archive ar(file);
-        for (const Point p : points) {
-            ar.WriteInt32(p.x);
-            ar.WriteInt32(p.y);
-        }
-        file << tail;
-        return path;
-    }
-
-    int Run(const std::string& file, const std::string& device)
-    {
-        return RunHeadlessSend(file, device, out, err);
-    }
-
-    std::string folder;
-    std::ostringstream out;
-    std::ostringstream err;
-};
 
 TEST_F(HeadlessSend, PrintsEachStatusAndSucceedsOnlyWhenSent)
 {
@@ -87,24 +51,6 @@ TEST_F(HeadlessSend, EmptyPictureIsNotASuccess)
     device.Start();
     EXPECT_EQ(Run(Picture("empty.orv", {}), device.SlavePath()), 1);
     EXPECT_EQ(out.str(), "Attempting Handshake\nFile is Empty!\n");
-}
-
-TEST_F(HeadlessSend, PortErrorGoesToStandardError)
-{
-    EXPECT_EQ(Run(Picture("two.orv", {{0, 0}, {1, 1}}), folder + "/no-such-port"), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str().rfind("Could not get Port Handle\n", 0), 0u) << err.str();
-    EXPECT_NE(err.str().find("Name another device with --port DEVICE"), std::string::npos) << err.str();
-}
-
-TEST_F(HeadlessSend, UnreadableFilesSendNothing)
-{
-    EXPECT_EQ(Run(folder + "/absent.orv", "/dev/null-never-opened"), 1);
-    EXPECT_NE(err.str().find("absent.orv"), std::string::npos);
-    err.str("");
-    EXPECT_EQ(Run(Picture("cut.orv", {{1, 2}}, "abc"), "/dev/null-never-opened"), 1);
-    EXPECT_NE(err.str().find("cut.orv"), std::string::npos);
-    EXPECT_EQ(out.str(), "");
 }
 
 // A directory used to cost the device a handshake and then read "File is
