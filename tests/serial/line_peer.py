@@ -31,25 +31,38 @@ SPEEDS = {getattr(termios, name): int(name[1:]) for name in dir(termios)
           if name.startswith("B") and name[1:].isdigit()}
 
 
+def point_link(link, target):
+    """Points `link` at `target` in one step: the program never finds it missing."""
+    staged = link + ".new"
+    if os.path.lexists(staged):
+        os.unlink(staged)
+    os.symlink(target, staged)
+    os.replace(staged, link)
+
+
 class Terminal:
-    def __init__(self, link):
-        if os.path.abspath(link).startswith("/dev/"):
-            raise ValueError("refusing a link under /dev: " + link)
-        if os.path.lexists(link) and not os.path.islink(link):
-            raise ValueError("not a link of ours: " + link)
+    """A pseudo-terminal; `link`, if given, is pointed at its slave."""
+
+    def __init__(self, link=None):
+        if link is not None:
+            if os.path.abspath(link).startswith("/dev/"):
+                raise ValueError("refusing a link under /dev: " + link)
+            if os.path.lexists(link) and not os.path.islink(link):
+                raise ValueError("not a link of ours: " + link)
         self.master, self.slave = os.openpty()
         tty.setraw(self.master)
         os.set_blocking(self.master, False)
         self.link = link
         self.slave_path = os.ttyname(self.slave)
-        self.point_link(self.slave_path)
+        if link is not None:
+            self.point_link(self.slave_path)
 
     def point_link(self, target):
-        staged = self.link + ".new"
-        if os.path.lexists(staged):
-            os.unlink(staged)
-        os.symlink(target, staged)
-        os.replace(staged, self.link)
+        point_link(self.link, target)
+
+    def hold_output(self, held):
+        """Holds what the program writes, as a device that drops CTS does, or lets it go again."""
+        termios.tcflow(self.slave, termios.TCOOFF if held else termios.TCOON)
 
     def send(self, data):
         done = 0
@@ -102,7 +115,7 @@ class Terminal:
         self.unplug()
         os.close(self.slave)
         # Back to where the wine run left it: nowhere a byte could go.
-        if os.path.islink(self.link) and os.readlink(self.link) == self.slave_path:
+        if self.link is not None and os.path.islink(self.link) and os.readlink(self.link) == self.slave_path:
             self.point_link("/dev/null")
 
 
