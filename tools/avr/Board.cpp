@@ -146,11 +146,6 @@ std::uint64_t Board::Cycle() const
     return avr->cycle;
 }
 
-bool Board::Stopped() const
-{
-    return avr->state == cpu_Done || avr->state == cpu_Crashed;
-}
-
 bool Board::Run(std::uint64_t cycles)
 {
     sliceOver = false;

@@ -44,13 +44,10 @@ public:
     // (crashed, or asleep with interrupts off).
     bool Run(std::uint64_t cycles);
     std::uint64_t Cycle() const;
-    std::uint32_t Clock() const { return clock; }
-    bool Stopped() const;
 
     // Bytes from the program, fed one a frame while CTS is ready.
     void Queue(std::uint8_t byte);
     std::size_t Queued() const { return line.size(); }
-    bool ClearToSend() const { return ctsReady; }
     // Moments a byte came while the firmware had two or more unread.
     std::uint64_t Overruns() const { return overruns; }
 
