@@ -131,9 +131,13 @@ void Harness::ClearToSend(bool ready)
         holdSince = board.Cycle();
         return;
     }
-    if (holdSince && board.Cycle() >= *holdSince)
-        longestHold = std::max(longestHold, board.Cycle() - *holdSince);
+    longestHold = std::max(longestHold, HoldSoFar());
     holdSince.reset();
+}
+
+std::uint64_t Harness::HoldSoFar() const
+{
+    return holdSince && board.Cycle() >= *holdSince ? board.Cycle() - *holdSince : 0;
 }
 
 void Harness::Rate(double rate, std::uint16_t ubrr, bool u2x)
@@ -159,11 +163,8 @@ PictureReport Harness::Report() const
     report.yPulses = y.Pulses();
     report.x = x.Position();
     report.y = y.Position();
-    std::uint64_t hold = longestHold;
-    if (holdSince && board.Cycle() >= *holdSince)
-        hold = std::max(hold, board.Cycle() - *holdSince);
     report.holds = holds;
-    report.longestHoldMs = Milliseconds(hold);
+    report.longestHoldMs = Milliseconds(std::max(longestHold, HoldSoFar()));
     report.overruns = board.Overruns() - overrunsBefore;
     return report;
 }

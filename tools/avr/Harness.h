@@ -42,6 +42,8 @@ private:
     void Pen(bool down);
     void Fed(std::uint8_t byte);
     void ClearToSend(bool ready);
+    // Cycles CTS has been off, 0 while it is ready.
+    std::uint64_t HoldSoFar() const;
     void Rate(double rate, std::uint16_t ubrr, bool u2x);
     void NoteMade();
     void EndPicture(bool cutShort);
