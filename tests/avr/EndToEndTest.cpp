@@ -12,6 +12,7 @@
 
 #include <stdlib.h>
 
+#include "Archive.h"
 #include "ChildProcess.h"
 #include "Point.h"
 #include "SegmentSplit.h"
@@ -125,13 +126,10 @@ protected:
     {
         const fs::path file = dir / (name + ".orv");
         std::ofstream out(file, std::ios::binary);
+        Archive ar(out);
         for (const Point p : points) {
-            for (const std::int32_t v : {p.x, p.y}) {
-                const auto u = static_cast<std::uint32_t>(v);
-                const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                                       static_cast<char>(u >> 24)};
-                out.write(bytes, 4);
-            }
+            ar.WriteInt32(p.x);
+            ar.WriteInt32(p.y);
         }
         return file;
     }
