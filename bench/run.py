@@ -24,12 +24,14 @@ WINDOW_BENCH = os.path.join(BUILD, "bench", "window_bench")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
 AVR = os.path.join(BUILD, "tools", "avr", "orvindel-avr")
-FIRMWARE_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "firmware", "Config.h")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# The protocol header, which the program and the firmware share.
+PROTOCOL = os.path.join(SOURCE, "model", "DeviceProtocol.h")
+FIRMWARE_CONFIG = os.path.join(SOURCE, "firmware", "Config.h")
 
 
-def protocol_constant(name):
-    """A number #defined in the protocol header, which the program and the firmware share."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model", "DeviceProtocol.h")
+def header_constant(header, name):
+    """A number #defined in a C header of the project."""
     with open(header) as f:
         for line in f:
             words = line.split()
@@ -38,7 +40,8 @@ def protocol_constant(name):
     raise SystemExit(f"{name} not found in {header}")
 
 
-BYTE_SECONDS = protocol_constant("ORV_FRAME_BITS") / protocol_constant("ORV_LINE_RATE")  # one byte on the line
+# One byte on the line.
+BYTE_SECONDS = header_constant(PROTOCOL, "ORV_FRAME_BITS") / header_constant(PROTOCOL, "ORV_LINE_RATE")
 
 failures = []
 
@@ -169,15 +172,6 @@ def drawing_picture():
     return points
 
 
-def firmware_pulse_rate():
-    with open(FIRMWARE_CONFIG) as f:
-        for line in f:
-            words = line.split()
-            if words[:2] == ["#define", "ORV_MAX_PULSE_RATE"]:
-                return int(words[2])
-    raise RuntimeError("no ORV_MAX_PULSE_RATE in " + FIRMWARE_CONFIG)
-
-
 def avr_draw(tmp, mcu, picture, points):
     """One picture through orvindel-avr: the harness's summary and timing, and its CPU time over its run."""
     env = dict(os.environ, HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
@@ -220,7 +214,7 @@ def avr(tmp):
     points = drawing_picture()
     picture = os.path.join(tmp, "drawing.orv")
     write_picture(picture, points)
-    rate = firmware_pulse_rate()
+    rate = header_constant(FIRMWARE_CONFIG, "ORV_MAX_PULSE_RATE")
     ticks = sum(max(abs(b[0] - a[0]), abs(b[1] - a[1])) for a, b in zip(points, points[1:]))
     ideal = ticks / rate
     # The Mega's ring takes the whole picture, so only its line sets the pace there;
