@@ -52,13 +52,12 @@ ParsedAvrCommand ParseAvrOptions(const std::vector<std::string>& args)
         } else if (name == "--boot-delay") {
             const auto ms = WholeValue(value, 0, kLongestBootMs);
             if (!ms)
-                return fail("option '--boot-delay' takes milliseconds, " + RangeText(0, kLongestBootMs) + ", not '" + value
-                            + "'");
+                return fail(RangeRefusal(name, "milliseconds", 0, kLongestBootMs, value));
             command.bootDelay = std::chrono::milliseconds(*ms);
         } else if (name == "--pictures") {
             const auto count = WholeValue(value, 1, kMostPictures);
             if (!count)
-                return fail("option '--pictures' takes a count, " + RangeText(1, kMostPictures) + ", not '" + value + "'");
+                return fail(RangeRefusal(name, "a count", 1, kMostPictures, value));
             command.pictures = static_cast<int>(*count);
         } else {
             if (value.empty())

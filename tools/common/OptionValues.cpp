@@ -27,7 +27,9 @@ std::optional<Point> PointValue(std::string_view text)
     return Point{static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
 }
 
-std::string RangeText(std::int64_t lowest, std::int64_t highest)
+std::string RangeRefusal(const std::string& name, const std::string& what, std::int64_t lowest, std::int64_t highest,
+                         const std::string& value)
 {
-    return "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
+    return "option '" + name + "' takes " + what + ", a whole number from " + std::to_string(lowest) + " to "
+        + std::to_string(highest) + ", not '" + value + "'";
 }

@@ -14,5 +14,7 @@ std::optional<std::int64_t> WholeValue(std::string_view text, std::int64_t lowes
 // "X,Y" in whole numbers that a Point holds.
 std::optional<Point> PointValue(std::string_view text);
 
-// "a whole number from LOWEST to HIGHEST", for the message about a value out of range.
-std::string RangeText(std::int64_t lowest, std::int64_t highest);
+// The refusal of an option's value that is no whole number in its range:
+// "option 'NAME' takes WHAT, a whole number from LOWEST to HIGHEST, not 'VALUE'".
+std::string RangeRefusal(const std::string& name, const std::string& what, std::int64_t lowest, std::int64_t highest,
+                         const std::string& value);

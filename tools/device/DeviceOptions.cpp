@@ -72,29 +72,27 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
         } else if (name == "--idle") {
             const auto ms = whole(1, kLongestWaitMs);
             if (!ms)
-                return fail("option '--idle' takes milliseconds, " + RangeText(1, kLongestWaitMs) + ", not '" + value + "'");
+                return fail(RangeRefusal(name, "milliseconds", 1, kLongestWaitMs, value));
             device.idle = std::chrono::milliseconds(*ms);
         } else if (name == "--pace-us") {
             const auto us = whole(0, kLongestPaceUs);
             if (!us)
-                return fail("option '--pace-us' takes microseconds, " + RangeText(0, kLongestPaceUs) + ", not '" + value + "'");
+                return fail(RangeRefusal(name, "microseconds", 0, kLongestPaceUs, value));
             device.pace = std::chrono::microseconds(*us);
         } else if (name == "--answer-delay") {
             const auto ms = whole(0, kLongestWaitMs);
             if (!ms)
-                return fail("option '--answer-delay' takes milliseconds, " + RangeText(0, kLongestWaitMs) + ", not '" + value
-                            + "'");
+                return fail(RangeRefusal(name, "milliseconds", 0, kLongestWaitMs, value));
             device.answerDelay = std::chrono::milliseconds(*ms);
         } else if (name == "--hold") {
             const auto ms = whole(0, kLongestWaitMs);
             if (!ms)
-                return fail("option '--hold' takes milliseconds, " + RangeText(0, kLongestWaitMs) + ", not '" + value + "'");
+                return fail(RangeRefusal(name, "milliseconds", 0, kLongestWaitMs, value));
             device.holdAfterAnswer = std::chrono::milliseconds(*ms);
         } else if (name == "--stall-after") {
             const auto count = whole(0, kMostStallBytes);
             if (!count)
-                return fail("option '--stall-after' takes a byte count, " + RangeText(0, kMostStallBytes) + ", not '" + value
-                            + "'");
+                return fail(RangeRefusal(name, "a byte count", 0, kMostStallBytes, value));
             device.stallAfter = static_cast<std::size_t>(*count);
             stallAfterGiven = true;
         } else {
