@@ -316,16 +316,25 @@ TEST_F(Repaint, FarCoordinatesDrawWithoutHarm)
     EXPECT_EQ(document.points->Current(), (Point{10, 10}));
 }
 
+// The view as the window has it: its clicks paint on the screen.
+class ViewButtons : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    COrvindelDoc document;
+    COrvindelView view{document};
+};
+
 }  // namespace
 
-TEST(ViewButtons, OnlyTheLeftButtonDraws)
+TEST_F(ViewButtons, OnlyTheLeftButtonDraws)
 {
-    COrvindelDoc document;
-    ASSERT_TRUE(document.OnNewDocument());
-    COrvindelView view(document);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(120, 20));
     QCoreApplication::processEvents();
@@ -337,14 +346,8 @@ TEST(ViewButtons, OnlyTheLeftButtonDraws)
 
 // Qt delivers the release to the widget that took the press: dragged out over
 // the status bar or past the window, it used to add points outside the picture.
-TEST(ViewButtons, ReleaseOutsideTheViewAddsNothing)
+TEST_F(ViewButtons, ReleaseOutsideTheViewAddsNothing)
 {
-    COrvindelDoc document;
-    ASSERT_TRUE(document.OnNewDocument());
-    COrvindelView view(document);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, 20));
     for (const QPoint outside : {QPoint(150, 200), QPoint(300, 50), QPoint(-1, 50), QPoint(150, -40), QPoint(5000, 9000)}) {
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
