@@ -127,7 +127,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     // A worker's failure is the line gone: its own text and the system's
     // reason are the detail.
     const auto lost = [&](const PortException& error) {
-        std::string detail = "Device: " + device + "\n" + error.message;
+        std::string detail = Detail(device, {}, reader) + "\n" + error.message;
         if (error.systemError)
             detail += ": " + error.systemError.Text() + ".";
         fail(kLostText, detail);
