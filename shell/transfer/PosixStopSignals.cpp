@@ -1,20 +1,15 @@
 #include "StopSignals.h"
 
-#include <atomic>
 #include <csignal>
+#include <iterator>
 
 #include <signal.h>
 
-#include "DeviceTransfer.h"
+#include "StopState.h"
 
 namespace {
 
 constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Read by the handler: lock-free atomics are safe to use in one.
-std::atomic<DeviceTransfer*> watched{nullptr};
-std::atomic<int> caught{0};
-static_assert(std::atomic<DeviceTransfer*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 struct Saved {
     struct sigaction stops[std::size(kStops)];
@@ -24,17 +19,14 @@ Saved saved;
 
 extern "C" void OnStop(int signal)
 {
-    caught.store(signal);
-    if (DeviceTransfer* transfer = watched.load())
-        transfer->Cancel();
+    stop_state::Stop(signal);
 }
 
 }  // namespace
 
 StopSignals::StopSignals()
 {
-    caught = 0;
-    watched = nullptr;
+    stop_state::Reset();
     struct sigaction stop {};
     stop.sa_handler = OnStop;
     stop.sa_flags = SA_RESTART;
@@ -52,22 +44,5 @@ StopSignals::~StopSignals()
     for (std::size_t i = 0; i < std::size(kStops); ++i)
         sigaction(kStops[i], &saved.stops[i], nullptr);
     sigaction(SIGPIPE, &saved.pipe, nullptr);
-    watched = nullptr;
-}
-
-void StopSignals::Cancels(DeviceTransfer& transfer)
-{
-    watched = &transfer;
-    if (caught != 0)
-        transfer.Cancel();
-}
-
-int StopSignals::Caught() const
-{
-    return caught;
-}
-
-int StopSignals::ExitStatus() const
-{
-    return 128 + caught;
+    stop_state::Unwatch();
 }

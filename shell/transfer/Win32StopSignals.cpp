@@ -5,13 +5,11 @@
 #include <atomic>
 #include <csignal>
 
-#include "DeviceTransfer.h"
+#include "StopState.h"
 
 namespace {
 
 // Read by the handler, which Windows runs on a thread of its own.
-std::atomic<DeviceTransfer*> watched{nullptr};
-std::atomic<int> caught{0};
 std::atomic<bool> ended{false};
 
 // The console's events, as the signals their POSIX counterparts send.
@@ -29,9 +27,7 @@ int SignalOf(DWORD event)
 
 BOOL WINAPI OnStop(DWORD event)
 {
-    caught.store(SignalOf(event));
-    if (DeviceTransfer* transfer = watched.load())
-        transfer->Cancel();
+    stop_state::Stop(SignalOf(event));
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
         return TRUE;
     // The console is closing, or the session ending: the process ends when
@@ -45,32 +41,14 @@ BOOL WINAPI OnStop(DWORD event)
 
 StopSignals::StopSignals()
 {
-    caught = 0;
-    watched = nullptr;
+    stop_state::Reset();
     ended = false;
     SetConsoleCtrlHandler(OnStop, TRUE);
 }
 
 StopSignals::~StopSignals()
 {
-    watched = nullptr;
+    stop_state::Unwatch();
     ended = true;
     SetConsoleCtrlHandler(OnStop, FALSE);
-}
-
-void StopSignals::Cancels(DeviceTransfer& transfer)
-{
-    watched = &transfer;
-    if (caught != 0)
-        transfer.Cancel();
-}
-
-int StopSignals::Caught() const
-{
-    return caught;
-}
-
-int StopSignals::ExitStatus() const
-{
-    return 128 + caught;
 }
