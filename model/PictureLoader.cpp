@@ -87,6 +87,8 @@ private:
 #else
     static void Close(int descriptor) { close(descriptor); }
 #endif
+    // One read of at most `count` bytes: their number, 0 at the end, below 0 on error.
+    std::int64_t ReadSome(char* into, std::int64_t count);
 
     int fd = -1;
     std::int64_t size = 0;
@@ -122,22 +124,9 @@ std::string PictureInput::Open(const std::string& path)
     return {};
 }
 
-std::string PictureInput::Read(std::int64_t wanted, std::string& reason)
+std::int64_t PictureInput::ReadSome(char* into, std::int64_t count)
 {
-    std::string bytes(static_cast<std::size_t>(wanted), '\0');
-    std::int64_t got = 0;
-    while (got < wanted) {
-        const int n = _read(fd, bytes.data() + got, static_cast<unsigned>(wanted - got));
-        if (n < 0) {
-            reason = SystemError();
-            break;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
+    return _read(fd, into, static_cast<unsigned>(count));
 }
 
 #else
@@ -165,14 +154,23 @@ std::string PictureInput::Open(const std::string& path)
     return {};
 }
 
+std::int64_t PictureInput::ReadSome(char* into, std::int64_t count)
+{
+    ssize_t n;
+    do {
+        n = read(fd, into, static_cast<std::size_t>(count));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+#endif
+
 std::string PictureInput::Read(std::int64_t wanted, std::string& reason)
 {
     std::string bytes(static_cast<std::size_t>(wanted), '\0');
     std::int64_t got = 0;
     while (got < wanted) {
-        const ssize_t n = read(fd, bytes.data() + got, static_cast<std::size_t>(wanted - got));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const std::int64_t n = ReadSome(bytes.data() + got, wanted - got);
         if (n < 0) {
             reason = SystemError();
             break;
@@ -184,8 +182,6 @@ std::string PictureInput::Read(std::int64_t wanted, std::string& reason)
     bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }
-
-#endif
 
 }  // namespace
 
