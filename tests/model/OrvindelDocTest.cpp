@@ -6,6 +6,7 @@
 
 #include "Archive.h"
 #include "ArchiveException.h"
+#include "DocumentPoints.h"
 #include "OrvindelDoc.h"
 
 namespace {
@@ -39,15 +40,6 @@ protected:
         std::istringstream in(bytes);
         Archive ar(in);
         doc.Serialize(ar);
-    }
-
-    std::vector<Point> Picture()
-    {
-        std::vector<Point> result;
-        doc.points->Rewind();
-        for (int i = 0; i < doc.points->Count(); ++i)
-            result.push_back(doc.points->Next());
-        return result;
     }
 
     static std::string Record(std::int32_t x, std::int32_t y)
@@ -96,7 +88,7 @@ TEST_F(DocumentTest, SaveAndLoadGiveBackEveryPictureSizeUnchanged)
         const std::string bytes = Save();
         ASSERT_EQ(bytes.size(), 8u * n);
         Load(bytes);
-        ASSERT_EQ(Picture(), picture) << n << " points";
+        ASSERT_EQ(PointsOf(doc), picture) << n << " points";
         ASSERT_EQ(doc.DroppedOnLoad(), 0);
     }
 }
@@ -128,14 +120,14 @@ TEST_F(DocumentTest, PartialRecordFailsWithEndOfFileAfterTheWholeRecords)
         } catch (const ArchiveException& e) {
             EXPECT_EQ(e.cause, ArchiveException::Cause::EndOfFile);
         }
-        EXPECT_EQ(Picture(), (std::vector<Point>{{3, 4}, {5, 6}})) << extra;
+        EXPECT_EQ(PointsOf(doc), (std::vector<Point>{{3, 4}, {5, 6}})) << extra;
     }
 }
 
 TEST_F(DocumentTest, TwelveByteFileKeepsItsFirstPointAndFails)
 {
     EXPECT_THROW(Load(Record(-7, 8) + "abcd"), ArchiveException);
-    EXPECT_EQ(Picture(), (std::vector<Point>{{-7, 8}}));
+    EXPECT_EQ(PointsOf(doc), (std::vector<Point>{{-7, 8}}));
 }
 
 TEST_F(DocumentTest, RecordsBeyondTheThousandthAreDroppedAndCounted)
@@ -146,7 +138,7 @@ TEST_F(DocumentTest, RecordsBeyondTheThousandthAreDroppedAndCounted)
     Load(bytes);
     ASSERT_EQ(doc.points->Count(), 1000);
     EXPECT_EQ(doc.DroppedOnLoad(), 234);
-    EXPECT_EQ(Picture().back(), (Point{999, 1998}));
+    EXPECT_EQ(PointsOf(doc).back(), (Point{999, 1998}));
 
     Load(Record(1, 1));  // a later load reports its own drops, not the earlier ones
     EXPECT_EQ(doc.DroppedOnLoad(), 0);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "DocumentPoints.h"
 #include "OrvindelDoc.h"
 #include "PictureLoader.h"
 
@@ -63,15 +64,6 @@ protected:
         return path;
     }
 
-    std::vector<Point> Picture()
-    {
-        std::vector<Point> result;
-        doc.points->Rewind();
-        for (int i = 0; i < doc.points->Count(); ++i)
-            result.push_back(doc.points->Next());
-        return result;
-    }
-
     fs::path folder;
     COrvindelDoc doc;
 };
@@ -104,7 +96,7 @@ TEST_F(PictureLoaderTest, ReadsWholeRecordsAndCountsWhatTheListCannotTake)
             EXPECT_EQ(doc.DroppedOnLoad(), c.dropped) << c.name;
         }
         if (c.points > 0) {
-            EXPECT_EQ(Picture().back(), (Point{c.points - 1, 1 - c.points})) << c.name;
+            EXPECT_EQ(PointsOf(doc).back(), (Point{c.points - 1, 1 - c.points})) << c.name;
         }
     }
 }
@@ -114,7 +106,7 @@ TEST_F(PictureLoaderTest, HugeSparseFileKeepsItsFirstPointsAndCountsTheRestFromI
     constexpr std::uintmax_t size = std::uintmax_t{1} << 30;
     ASSERT_TRUE(LoadPictureFile(doc, Sparse("huge.orv", 1000, size)).Ok());
     EXPECT_EQ(doc.points->Count(), 1000);
-    EXPECT_EQ(Picture()[999], (Point{999, -999}));
+    EXPECT_EQ(PointsOf(doc)[999], (Point{999, -999}));
     EXPECT_EQ(doc.DroppedOnLoad(), static_cast<std::int64_t>(size / 8 - 1000));
 
     ASSERT_TRUE(doc.OnNewDocument());
