@@ -13,5 +13,5 @@ struct DeviceStream {
     std::vector<std::uint8_t> bytes;
     std::size_t steps = 0;
 
-    std::size_t StepBytes() const { return 2 * steps; }
+    std::size_t StepBytes() const { return std::size_t{kStepBytes} * steps; }
 };
