@@ -86,15 +86,6 @@ int PollTimeout(Clock::duration left)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-LineResult Failed(LineResult::Status status, int error, std::size_t count = 0)
-{
-    LineResult result;
-    result.status = status;
-    result.error = {error};
-    result.count = count;
-    return result;
-}
-
 }  // namespace
 
 std::unique_ptr<SerialLine> MakeSerialLine()
@@ -237,16 +228,16 @@ LineResult PosixSerialLine::Write(const std::uint8_t* data, std::size_t length)
             return result;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR)
-            return Failed(LineResult::Status::TransferFailed, errno);
+            return Failed(LineResult::Status::TransferFailed, {errno});
         // A hung-up line that still says "try again" would keep poll spinning.
         if (hungUp)
-            return Failed(LineResult::Status::TransferFailed, EIO);
+            return Failed(LineResult::Status::TransferFailed, {EIO});
 
         const Waited waited = WaitOn(POLLOUT, writeWake, -1);
         if (waited.kind == Waited::Kind::Failed)
-            return Failed(LineResult::Status::WaitFailed, waited.error);
+            return Failed(LineResult::Status::WaitFailed, {waited.error});
         if (waited.kind == Waited::Kind::Woken)
-            return Failed(LineResult::Status::Cancelled, 0);
+            return Failed(LineResult::Status::Cancelled, {});
         hungUp = (waited.revents & (POLLHUP | POLLERR)) != 0;
     }
 }
@@ -275,11 +266,11 @@ LineResult PosixSerialLine::Read(std::uint8_t* data, std::size_t length)
         }
         first = false;
         if (got == 0)  // hung up
-            return Failed(LineResult::Status::TransferFailed, EIO, result.count);
+            return Failed(LineResult::Status::TransferFailed, {EIO}, result.count);
         if (errno != EAGAIN && errno != EINTR)
-            return Failed(LineResult::Status::TransferFailed, errno, result.count);
+            return Failed(LineResult::Status::TransferFailed, {errno}, result.count);
         if (hungUp)
-            return Failed(LineResult::Status::TransferFailed, EIO, result.count);
+            return Failed(LineResult::Status::TransferFailed, {EIO}, result.count);
 
         // The interval counts only once a byte has come.
         const Clock::time_point until = result.count > 0 ? std::min(end, lastByte + timeouts.interval) : end;
@@ -288,9 +279,9 @@ LineResult PosixSerialLine::Read(std::uint8_t* data, std::size_t length)
             break;
         const Waited waited = WaitOn(POLLIN, readWake, PollTimeout(left));
         if (waited.kind == Waited::Kind::Failed)
-            return Failed(LineResult::Status::WaitFailed, waited.error, result.count);
+            return Failed(LineResult::Status::WaitFailed, {waited.error}, result.count);
         if (waited.kind == Waited::Kind::Woken)
-            return Failed(LineResult::Status::Cancelled, 0, result.count);
+            return Failed(LineResult::Status::Cancelled, {}, result.count);
         if (waited.kind == Waited::Kind::TimedOut)
             break;
         hungUp = (waited.revents & (POLLHUP | POLLERR)) != 0;
@@ -302,9 +293,9 @@ LineResult PosixSerialLine::WaitForInput()
 {
     const Waited waited = WaitOn(POLLIN, readWake, -1);
     if (waited.kind == Waited::Kind::Failed)
-        return Failed(LineResult::Status::WaitFailed, waited.error);
+        return Failed(LineResult::Status::WaitFailed, {waited.error});
     if (waited.kind == Waited::Kind::Woken)
-        return Failed(LineResult::Status::Cancelled, 0);
+        return Failed(LineResult::Status::Cancelled, {});
     // A hang-up counts as input: the read that follows reports it.
     return {};
 }

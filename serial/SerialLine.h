@@ -30,6 +30,16 @@ struct LineResult {
     SystemError error;    // of a failure
 };
 
+// A transfer that ended with `status` after `count` bytes, `error` behind it.
+inline LineResult Failed(LineResult::Status status, SystemError error, std::size_t count = 0)
+{
+    LineResult result;
+    result.status = status;
+    result.error = error;
+    result.count = count;
+    return result;
+}
+
 // One open serial device, as the port's setup and its two workers use it. One
 // Write and one Read may be under way at once, on two threads; the other verbs
 // belong to the owner's thread. Setup verbs return what refused them, if anything.

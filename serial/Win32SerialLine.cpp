@@ -52,15 +52,6 @@ bool Took(const DCB& asked, const DCB& got)
         && !got.fAbortOnError && got.fDtrControl == asked.fDtrControl && rts;
 }
 
-LineResult Failed(LineResult::Status status, unsigned long error, std::size_t count = 0)
-{
-    LineResult result;
-    result.status = status;
-    result.error = {static_cast<int>(error)};
-    result.count = count;
-    return result;
-}
-
 }  // namespace
 
 std::unique_ptr<SerialLine> MakeSerialLine()
@@ -187,13 +178,13 @@ Win32SerialLine::Transfer Win32SerialLine::Run(bool write, void* data, std::size
     transfer.atOnce = started != FALSE;
     if (!started) {
         if (GetLastError() != ERROR_IO_PENDING) {
-            transfer.error = GetLastError();
+            transfer.error = SystemError::Last();
             return transfer;
         }
         const HANDLE waits[2] = {direction.done, direction.cancel};
         const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (waited != WAIT_OBJECT_0) {
-            const DWORD error = GetLastError();
+            const SystemError error = SystemError::Last();
             // The transfer must have ended before its record goes out of scope.
             CancelIoEx(device, &overlapped);
             transfer.cancelled = waited == WAIT_OBJECT_0 + 1;
@@ -210,7 +201,7 @@ Win32SerialLine::Transfer Win32SerialLine::Run(bool write, void* data, std::size
     transfer.ok = GetOverlappedResult(device, &overlapped, &bytes, TRUE) != FALSE;
     transfer.bytes = bytes;
     if (!transfer.ok) {
-        transfer.error = GetLastError();
+        transfer.error = SystemError::Last();
         transfer.waitFailed = !transfer.atOnce;
     }
     return transfer;
@@ -226,7 +217,7 @@ LineResult Win32SerialLine::Write(const std::uint8_t* data, std::size_t length)
     inFlight = 0;
     // A cancelled write may still have sent some of its bytes.
     if (transfer.cancelled)
-        return Failed(LineResult::Status::Cancelled, 0, transfer.bytes);
+        return Failed(LineResult::Status::Cancelled, {}, transfer.bytes);
     if (!transfer.ok) {
         return Failed(transfer.waitFailed ? LineResult::Status::WaitFailed : LineResult::Status::TransferFailed,
                       transfer.error, transfer.bytes);
@@ -264,9 +255,9 @@ LineResult Win32SerialLine::Read(std::uint8_t* data, std::size_t length)
     Transfer transfer = Run(false, data + got, length - got, reads);
     result.count = got + transfer.bytes;
     if (transfer.cancelled)
-        return Failed(LineResult::Status::Cancelled, 0, result.count);
+        return Failed(LineResult::Status::Cancelled, {}, result.count);
     // Wine fails a read that the time-outs end empty with ERROR_TIMEOUT; Windows reports 0 bytes.
-    if (!transfer.ok && transfer.error == ERROR_TIMEOUT)
+    if (!transfer.ok && transfer.error.code == ERROR_TIMEOUT)
         transfer.ok = true;
     if (!transfer.ok) {
         return Failed(transfer.waitFailed ? LineResult::Status::WaitFailed : LineResult::Status::TransferFailed,
@@ -285,18 +276,18 @@ LineResult Win32SerialLine::WaitForInput()
     // Wait for a byte by reading it with no time-out and keeping it for the
     // next Read: WaitCommEvent would do, but ends at once on wine's terminals.
     if (const SystemError error = ApplyTimeouts(ReadTimeouts{}))
-        return Failed(LineResult::Status::WaitFailed, static_cast<unsigned long>(error.code));
+        return Failed(LineResult::Status::WaitFailed, error);
     std::uint8_t first = 0;
     const Transfer transfer = Run(false, &first, 1, reads);
     const SystemError restored = ApplyTimeouts(timeouts);
     if (transfer.bytes == 1)
         held = first;
     if (transfer.cancelled)
-        return Failed(LineResult::Status::Cancelled, 0);
+        return Failed(LineResult::Status::Cancelled, {});
     if (!transfer.ok)
         return Failed(LineResult::Status::WaitFailed, transfer.error);
     if (restored)
-        return Failed(LineResult::Status::WaitFailed, static_cast<unsigned long>(restored.code));
+        return Failed(LineResult::Status::WaitFailed, restored);
     return {};
 }
 

@@ -49,7 +49,7 @@ private:
         bool atOnce = false;     // completed without pending
         bool cancelled = false;  // ended by the cancel event
         unsigned long bytes = 0;
-        unsigned long error = 0;     // when not ok
+        SystemError error;       // when not ok
         bool waitFailed = false;     // the error came from the wait, not the start
     };
 
