@@ -129,9 +129,7 @@ std::string PosixSerialLine::Holder() const
 
 SystemError PosixSerialLine::SetTimeouts(const ReadTimeouts& wanted)
 {
-    using std::chrono::milliseconds;
-    if (wanted.interval <= milliseconds::zero() || wanted.perByte < milliseconds::zero()
-        || wanted.constant < milliseconds::zero())
+    if (!wanted.Usable())
         return {EINVAL};
     // Read can keep its time-outs only while no transfer blocks in the kernel.
     const int flags = fcntl(fd, F_GETFL);

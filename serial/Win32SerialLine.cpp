@@ -94,10 +94,8 @@ SystemError Win32SerialLine::ApplyTimeouts(const ReadTimeouts& wanted) const
 
 SystemError Win32SerialLine::SetTimeouts(const ReadTimeouts& wanted)
 {
-    using std::chrono::milliseconds;
     // All zero would make a read wait for its every byte.
-    if (wanted.interval <= milliseconds::zero() || wanted.perByte < milliseconds::zero()
-        || wanted.constant < milliseconds::zero())
+    if (!wanted.Usable())
         return {ERROR_INVALID_PARAMETER};
     if (const SystemError error = ApplyTimeouts(wanted))
         return error;
