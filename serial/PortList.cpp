@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -41,16 +42,16 @@ std::string DriverName(const fs::path& device)
 }
 
 // The links of /dev/serial/by-id, each by the device it leads to.
-std::vector<std::pair<fs::path, fs::path>> ByIdLinks(const fs::path& devices)
+std::map<fs::path, std::string> ByIdLinks(const fs::path& devices)
 {
-    std::vector<std::pair<fs::path, fs::path>> links;
+    std::map<fs::path, std::string> links;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(devices / "serial/by-id", ec)) {
         const fs::path target = fs::read_symlink(entry.path(), ec);
         if (ec)
             continue;
         const fs::path resolved = target.is_absolute() ? target : entry.path().parent_path() / target;
-        links.emplace_back(resolved.lexically_normal(), entry.path());
+        links[resolved.lexically_normal()] = entry.path().string();
     }
     return links;
 }
@@ -86,12 +87,9 @@ std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& device
         if (description.empty())
             description = ec ? std::string() : DriverName(device);
         const fs::path path = devices / name;
-        std::string byId;
-        for (const auto& [target, link] : links) {
-            if (target == path.lexically_normal())
-                byId = link.string();
-        }
-        ports.push_back({path.string(), description.empty() ? "serial port" : description, byId});
+        const auto link = links.find(path.lexically_normal());
+        ports.push_back({path.string(), description.empty() ? "serial port" : description,
+                         link == links.end() ? std::string() : link->second});
     }
     std::sort(ports.begin(), ports.end(), NaturalLess);
     return ports;
