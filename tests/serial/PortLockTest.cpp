@@ -20,6 +20,7 @@
 #include "PortLock.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
+#include "SetupError.h"
 
 namespace {
 
@@ -81,16 +82,6 @@ std::string Slurp(const fs::path& file)
 {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::optional<PortException> SetupError(const std::string& device)
-{
-    try {
-        SerialPort port(device);
-    } catch (const PortException& e) {
-        return e;
-    }
-    return std::nullopt;
 }
 
 // Each test has a lock folder of its own, which the ports use too.
