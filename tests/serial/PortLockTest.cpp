@@ -19,6 +19,7 @@
 
 #include "PortLock.h"
 #include "PseudoTerminal.h"
+#include "SavedEnvironment.h"
 #include "SerialPort.h"
 #include "SetupError.h"
 
@@ -92,24 +93,15 @@ protected:
         char pattern[] = "/tmp/orvindel-locks-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        if (const char* before = std::getenv("ORVINDEL_LOCK_DIR"))
-            previous = before;
         setenv("ORVINDEL_LOCK_DIR", folder.c_str(), 1);
     }
-    void TearDown() override
-    {
-        if (previous)
-            setenv("ORVINDEL_LOCK_DIR", previous->c_str(), 1);
-        else
-            unsetenv("ORVINDEL_LOCK_DIR");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { fs::remove_all(folder); }
 
     fs::path LockFile() const { return folder / PortLock::LockName(pty.SlavePath()); }
     void WriteLockFile(pid_t owner) const { std::ofstream(LockFile()) << std::setw(10) << owner << '\n'; }
 
+    const SavedEnvironment lockDir{"ORVINDEL_LOCK_DIR"};
     fs::path folder;
-    std::optional<std::string> previous;
     PseudoTerminal pty;
 };
 
@@ -221,16 +213,11 @@ TEST(PortLockName, IsTheDeviceBelowDevWithUnderscoresForSlashes)
 
 TEST(PortLockFolder, IsTheSystemsUnlessOneIsNamed)
 {
-    const char* before = std::getenv("ORVINDEL_LOCK_DIR");
-    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    const SavedEnvironment kept("ORVINDEL_LOCK_DIR");
     unsetenv("ORVINDEL_LOCK_DIR");
     EXPECT_EQ(PortLock::DefaultFolder(), "/run/lock");
     setenv("ORVINDEL_LOCK_DIR", "/tmp/elsewhere", 1);
     EXPECT_EQ(PortLock::DefaultFolder(), "/tmp/elsewhere");
-    if (kept)
-        setenv("ORVINDEL_LOCK_DIR", kept->c_str(), 1);
-    else
-        unsetenv("ORVINDEL_LOCK_DIR");
 }
 
 }  // namespace

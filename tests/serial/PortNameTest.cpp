@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "PortName.h"
+#include "SavedEnvironment.h"
 
 namespace {
 
@@ -15,19 +14,6 @@ constexpr const char* ComDevice([[maybe_unused]] const char* posix, [[maybe_unus
     return windows;
 #else
     return posix;
-#endif
-}
-
-// Sets or (with null) unsets a variable of this process's environment.
-void SetEnvironment(const char* name, const char* value)
-{
-#ifdef _WIN32
-    _putenv_s(name, value != nullptr ? value : "");
-#else
-    if (value != nullptr)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
 #endif
 }
 
@@ -92,15 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, PortSetting,
 // Reads this process's environment, which the test restores.
 TEST(DefaultPortDevice, ComesFromOrvindelPort)
 {
-    const char* before = std::getenv("ORVINDEL_PORT");
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-
+    const SavedEnvironment saved("ORVINDEL_PORT");
     SetEnvironment("ORVINDEL_PORT", "/dev/ttyUSB3");
     EXPECT_EQ(DefaultPortDevice(), "/dev/ttyUSB3");
     SetEnvironment("ORVINDEL_PORT", nullptr);
     EXPECT_EQ(DefaultPortDevice(), ComDevice("/dev/ttyS0", R"(\\.\COM1)"));
-
-    SetEnvironment("ORVINDEL_PORT", saved ? saved->c_str() : nullptr);
 }
 
 }  // namespace
