@@ -73,6 +73,12 @@ bool Alive(int pid)
     return kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Whether `pid` names a live process other than this one.
+bool OtherAlive(int pid)
+{
+    return pid > 0 && pid != getpid() && Alive(pid);
+}
+
 std::string Describe(int pid)
 {
     std::string program = ReadStart("/proc/" + std::to_string(pid) + "/comm");
@@ -210,7 +216,7 @@ int PortLock::Acquire(const std::string& device)
     const int me = getpid();
 
     const int owner = LockOwner(path);
-    if (owner > 0 && owner != me && Alive(owner)) {
+    if (OtherAlive(owner)) {
         holder = Describe(owner);
         return EBUSY;
     }
@@ -227,7 +233,7 @@ int PortLock::Acquire(const std::string& device)
         taken = path;
     } else if (error == EEXIST) {
         // Taken between the look and ours.
-        if (const int first = LockOwner(path); first > 0 && first != me && Alive(first)) {
+        if (const int first = LockOwner(path); OtherAlive(first)) {
             holder = Describe(first);
             return EBUSY;
         }

@@ -31,8 +31,6 @@ public:
     static std::string LockName(const std::string& devicePath);
 
 private:
-    // The process named in the lock file at `path`, if it is alive and not this one.
-    int LiveOwner(const std::string& path) const;
     // Takes the lock file; 0, EEXIST when another took it first, or why the folder refused.
     int Take(const std::string& path) const;
 
