@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +8,6 @@
 #include <iomanip>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Eventually.h"
 #include "PortLock.h"
 #include "PseudoTerminal.h"
 #include "SavedEnvironment.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // Another process, for as long as the object lives.
@@ -67,16 +65,6 @@ pid_t GonePid()
         _exit(0);
     waitpid(pid, nullptr, 0);
     return pid;
-}
-
-bool Eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
 }
 
 std::string Slurp(const fs::path& file)

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <future>
 #include <numeric>
 #include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
 
@@ -33,20 +33,6 @@ constexpr int kLostWriteError = EIO;
 constexpr const char* kLostReadText = "ReadFile failed";
 constexpr int kLostReadError = EIO;
 #endif
-
-// Generous for sanitised builds on a loaded machine; only a hang exceeds it.
-constexpr auto kPatience = 3s;
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience)
-{
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 template <typename F>
 Clock::duration Took(F&& action)
