@@ -25,14 +25,6 @@ bool ErrorWithin(const SerialPort& port, std::chrono::seconds limit)
     return true;
 }
 
-LineResult Result(Status status, int error)
-{
-    LineResult result;
-    result.status = status;
-    result.error = {error};
-    return result;
-}
-
 enum class Worker { Writer, Reader };
 
 struct WorkerFailure {
@@ -95,19 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WorkerFailure{"WriterWithoutWakeUp", Worker::Writer, Unprepared(Worker::Writer, EMFILE), "CreateEvent failed", EMFILE},
         WorkerFailure{"ReaderWithoutWakeUp", Worker::Reader, Unprepared(Worker::Reader, ENFILE), "CreateEvent failed", ENFILE},
-        WorkerFailure{"WriteRefused", Worker::Writer, WithWrite(Result(Status::TransferFailed, EIO)), "WriteFile failed", EIO},
-        WorkerFailure{"WriteWaitFailed", Worker::Writer, WithWrite(Result(Status::WaitFailed, ENOMEM)),
+        WorkerFailure{"WriteRefused", Worker::Writer, WithWrite(Failed(Status::TransferFailed, {EIO})), "WriteFile failed", EIO},
+        WorkerFailure{"WriteWaitFailed", Worker::Writer, WithWrite(Failed(Status::WaitFailed, {ENOMEM})),
                       "GetOverlappedResult failed", ENOMEM},
-        WorkerFailure{"ReadRefused", Worker::Reader, WithRead(Result(Status::TransferFailed, EIO)), "ReadFile failed", EIO},
-        WorkerFailure{"ReadWaitFailed", Worker::Reader, WithRead(Result(Status::WaitFailed, EINTR)),
+        WorkerFailure{"ReadRefused", Worker::Reader, WithRead(Failed(Status::TransferFailed, {EIO})), "ReadFile failed", EIO},
+        WorkerFailure{"ReadWaitFailed", Worker::Reader, WithRead(Failed(Status::WaitFailed, {EINTR})),
                       "GetOverlappedResult failed", EINTR}),
     [](const testing::TestParamInfo<WorkerFailure>& p) { return std::string(p.param.name); });
 
 TEST(WorkerError, FirstOneWins)
 {
     FakeLine::Script script;
-    script.write = Result(Status::TransferFailed, EIO);
-    script.read = Result(Status::TransferFailed, EBADF);
+    script.write = Failed(Status::TransferFailed, {EIO});
+    script.read = Failed(Status::TransferFailed, {EBADF});
     SerialPort port("fake", std::make_unique<FakeLine>(script, std::make_shared<FakeLine::Record>()));
     const std::uint8_t byte = 1;
     port.Write(&byte, 1);
