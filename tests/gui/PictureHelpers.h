@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include "../model/DocumentPoints.h"
 #include "OrvindelDoc.h"
 #include "Point.h"
 #include "QtPrinters.h"
@@ -17,17 +18,6 @@
 inline std::ostream& operator<<(std::ostream& out, Point p)
 {
     return out << "(" << p.x << ", " << p.y << ")";
-}
-
-// The picture's points in order; leaves the cursor at the end, as a repaint does.
-inline std::vector<Point> PointsOf(const COrvindelDoc& document)
-{
-    std::vector<Point> result;
-    Points& points = *document.points;
-    points.Rewind();
-    for (std::int32_t i = 0; i < points.Count(); ++i)
-        result.push_back(points.Next());
-    return result;
 }
 
 // The bytes of a picture file holding `points`.
