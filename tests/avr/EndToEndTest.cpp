@@ -16,6 +16,7 @@
 #include "ChildProcess.h"
 #include "Point.h"
 #include "SegmentSplit.h"
+#include "TemporaryFolder.h"
 
 // orvindel sends a picture to the device's real firmware, run by orvindel-avr
 // in simavr at real time; the harness's trace of what the pen did must be the
@@ -114,11 +115,9 @@ class EndToEnd : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "orvindel-avr-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        dir = temporary.Path();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     const std::string& Mcu() const { return GetParam(); }
 
@@ -211,6 +210,7 @@ protected:
         last = *summary;
     }
 
+    TemporaryFolder temporary{"orvindel-avr"};
     fs::path dir;
     std::string port;
     Summary last;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Eventually.h"
 #include "ProgramSide.h"
 
 // The harness on its own, with a firmware made to exercise it (probe/Probe.c):
@@ -94,9 +95,9 @@ TEST(HarnessProbe, CtsOffStopsBothTheFeedAndTheProgramsWrites)
     EXPECT_EQ(Receive(line, 4), "Habc");
 
     ASSERT_TRUE(line.Send(Bytes("H")));
-    ASSERT_TRUE(WaitUntil([&] { return line.WriteError() == EAGAIN; }, 2000ms)) << "the program could still write";
+    ASSERT_TRUE(Eventually([&] { return line.WriteError() == EAGAIN; }, 2000ms)) << "the program could still write";
     EXPECT_EQ(Receive(line, 2), std::string("\0H", 2));
-    EXPECT_TRUE(WaitUntil([&] { return line.WriteError() == 0; }, 3000ms)) << "writes stayed stopped";
+    EXPECT_TRUE(Eventually([&] { return line.WriteError() == 0; }, 3000ms)) << "writes stayed stopped";
 
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);

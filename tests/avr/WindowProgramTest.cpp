@@ -19,6 +19,7 @@
 #include "Orvindel.h"
 #include "OrvindelView.h"
 #include "ScriptedPrompts.h"
+#include "TemporaryFolder.h"
 
 // The window's File > Program ATMEL, against the device's firmware in simavr.
 namespace {
@@ -29,9 +30,9 @@ namespace fs = std::filesystem;
 TEST(WindowAgainstTheFirmware, ProgramAtmelDrawsTheClickedPicture)
 {
     const std::vector<Point> clicks{{60, 80}, {150, 90}, {120, 200}, {40, 160}, {60, 80}};
-    std::string pattern = (fs::temp_directory_path() / "orvindel-avr-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const TemporaryFolder temporary("orvindel-avr-window");
+    ASSERT_FALSE(temporary.Path().empty());
+    const fs::path dir = temporary.Path();
     const fs::path trace = dir / "trace";
 
     ChildProcess harness({ORVINDEL_AVR_PROGRAM, "--mcu", "atmega328p", "--trace", trace.string(), "--start",

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ConsoleCommands.h"
+#include "PictureFiles.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -84,12 +86,10 @@ TEST(ConsoleProgramPorts, ListingSucceedsWithOrWithoutPorts)
 // --port must reach the transfer: a port that is not there fails the send.
 TEST(ConsoleProgramPorts, SendsToThePortNamed)
 {
-    const fs::path folder = fs::temp_directory_path() / "orvindel-console-test";
-    fs::create_directories(folder);
+    const TemporaryFolder folder("orvindel-console");
     const fs::path picture = folder / "two.orv";
-    std::ofstream(picture, std::ios::binary).write("\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0", 16);
+    ASSERT_TRUE(WritePicture(picture, {{0, 0}, {1, 1}}));
     const ConsoleRun run = RunConsole({"--program", picture.string(), "--port", (folder / "no-such-port").string()});
-    fs::remove_all(folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("Could not get Port Handle\n", 0), 0u) << run.err;

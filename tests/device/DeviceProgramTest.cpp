@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "DeviceProtocol.h"
 #include "ProgramSide.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -39,12 +40,11 @@ class DeviceProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "orvindel-device-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        dir = temporary.Path();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
+    TemporaryFolder temporary{"orvindel-device"};
     fs::path dir;
 };
 

@@ -8,6 +8,8 @@
 
 #include "DeviceProtocol.h"
 #include "DeviceSimulator.h"
+#include "Eventually.h"
+#include "FastDevice.h"
 #include "ProgramSide.h"
 
 namespace {
@@ -20,13 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t H = kHandshakeValue;
 
+// A short quiet ends a transfer, so that each test sees its own.
 DeviceSimulator::Options Fast(Mode mode = Mode::Normal)
 {
-    DeviceSimulator::Options options;
-    options.mode = mode;
-    options.pace = 0us;
-    options.idle = 50ms;
-    return options;
+    return FastDevice(mode, 50ms);
 }
 
 TEST(DeviceFirmware, AnswersOnceThenFollowsStepsSkippingLateHandshakeBytes)
@@ -156,7 +155,7 @@ TEST_P(DeviceStall, ReadsThatManyBytesAfterItsAnswerThenBlocksTheWriter)
     ASSERT_EQ(line.Receive(2000ms), H);
     if (after > 0) {
         ASSERT_TRUE(line.Send(Bytes(after + 6, 126)));
-        ASSERT_TRUE(WaitUntil([&] { return device.AfterAnswer().size() >= after; }));
+        ASSERT_TRUE(Eventually([&] { return device.AfterAnswer().size() >= after; }));
     }
     EXPECT_FALSE(line.Writable(200ms));
     EXPECT_EQ(line.WriteError(), EAGAIN);
@@ -198,7 +197,7 @@ TEST(DeviceUnplug, AnswersThenTheProgramGetsEio)
     ProgramSide line(device.SlavePath());
     ASSERT_TRUE(line.Send({H}));
     EXPECT_EQ(line.Receive(3000ms), H);
-    EXPECT_TRUE(WaitUntil([&] { return line.WriteError() == EIO; }));
+    EXPECT_TRUE(Eventually([&] { return line.WriteError() == EIO; }));
     ASSERT_TRUE(device.WaitForTransfers(1, 3000ms));
     EXPECT_TRUE(device.Unplugged());
     EXPECT_TRUE(device.Finished().at(0).answered);
@@ -231,7 +230,7 @@ TEST(DeviceTiming, ReadsAtThePaceOfTheLineAndKeepsWhatCameBeforeTheProgramClosed
     const Clock::time_point sent = Clock::now();
     ASSERT_TRUE(line.Send(Bytes(100, 127)));
     line.Close();
-    ASSERT_TRUE(WaitUntil([&] { return device.AfterAnswer().size() == 100; }, 5000ms));
+    ASSERT_TRUE(Eventually([&] { return device.AfterAnswer().size() == 100; }, 5000ms));
     EXPECT_GE(Clock::now() - sent, 90ms);
     ASSERT_TRUE(device.WaitForTransfers(1, 3000ms));
     EXPECT_EQ(device.Finished().at(0).steps.size(), 50u);
@@ -259,7 +258,7 @@ TEST(DeviceTiming, APauseBetweenProgramsEarnsNoBurst)
     picture[0] = H;
     const Clock::time_point sent = Clock::now();
     ASSERT_TRUE(second.Send(picture));
-    ASSERT_TRUE(WaitUntil([&] { return device.AfterAnswer().size() == 100; }, 5000ms));
+    ASSERT_TRUE(Eventually([&] { return device.AfterAnswer().size() == 100; }, 5000ms));
     // 100 bytes take 104 ms of line; the device may look at a closed line
     // only now and then, which lets a little of that go early, never more.
     EXPECT_GE(Clock::now() - sent, 75ms) << "the pause was made up for in a burst";
@@ -274,11 +273,11 @@ TEST(DeviceLine, NoticesWhenTheProgramClosesAndOpensItAgain)
         ProgramSide line(device.SlavePath());
         ASSERT_TRUE(line.Send({130}));
     }
-    EXPECT_TRUE(WaitUntil([&] { return device.LineClosed(); }));
+    EXPECT_TRUE(Eventually([&] { return device.LineClosed(); }));
     ProgramSide again(device.SlavePath());
     ASSERT_TRUE(again.Send({H}));
     EXPECT_EQ(again.Receive(2000ms), H);
-    EXPECT_TRUE(WaitUntil([&] { return !device.LineClosed(); }));
+    EXPECT_TRUE(Eventually([&] { return !device.LineClosed(); }));
 }
 
 TEST(DeviceLifecycle, StopEndsATransferInProgressAndNeverHangs)
@@ -290,7 +289,7 @@ TEST(DeviceLifecycle, StopEndsATransferInProgressAndNeverHangs)
     device.Start();
     ProgramSide line(device.SlavePath());
     ASSERT_TRUE(line.Send({H}));
-    ASSERT_TRUE(WaitUntil([&] { return device.HandshakeBytes() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return device.HandshakeBytes() == 1; }));
 
     const Clock::time_point before = Clock::now();
     device.Stop();

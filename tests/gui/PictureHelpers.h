@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -10,8 +9,8 @@
 #include <QFile>
 #include <QString>
 
-#include "../model/DocumentPoints.h"
 #include "OrvindelDoc.h"
+#include "PictureFiles.h"
 #include "Point.h"
 #include "QtPrinters.h"
 
@@ -23,15 +22,7 @@ inline std::ostream& operator<<(std::ostream& out, Point p)
 // The bytes of a picture file holding `points`.
 inline QByteArray FileBytes(const std::vector<Point>& points)
 {
-    QByteArray bytes;
-    for (const Point p : points) {
-        for (const std::int32_t value : {p.x, p.y}) {
-            const auto bits = static_cast<std::uint32_t>(value);
-            for (int shift = 0; shift < 32; shift += 8)
-                bytes.append(static_cast<char>((bits >> shift) & 0xFF));
-        }
-    }
-    return bytes;
+    return QByteArray::fromStdString(PictureBytes(points));
 }
 
 inline void WriteFile(const QString& path, const QByteArray& bytes)

@@ -20,6 +20,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DeviceSimulator.h"
+#include "FastDevice.h"
 #include "MainFrm.h"
 #include "Orvindel.h"
 #include "OrvindelDoc.h"
@@ -153,10 +154,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         QSettings(QStringLiteral("Orvindel"), QStringLiteral("Orvindel")).clear();
-        DeviceSimulator::Options options;
-        options.pace = 0us;
-        options.idle = 200ms;
-        device = std::make_unique<DeviceSimulator>(options);
+        device = std::make_unique<DeviceSimulator>(FastDevice());
         device->Start();
 
         root = folder.path().toStdString();

@@ -15,6 +15,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DeviceSimulator.h"
+#include "FastDevice.h"
 #include "MainFrm.h"
 #include "Orvindel.h"
 #include "OrvindelDoc.h"
@@ -67,9 +68,7 @@ protected:
 TEST_F(ProgramAtmel, DrawnPictureComesOutOfTheDeviceAsTheSamePolyline)
 {
     const std::vector<Point> clicks{{40, 300}, {400, 60}, {30, 30}, {35, 400}};
-    DeviceSimulator::Options options;
-    options.pace = 0us;
-    options.idle = 200ms;
+    DeviceSimulator::Options options = FastDevice();
     options.start = clicks.front();
     DeviceSimulator device(options);
     device.Start();

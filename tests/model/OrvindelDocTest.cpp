@@ -6,7 +6,7 @@
 
 #include "Archive.h"
 #include "ArchiveException.h"
-#include "DocumentPoints.h"
+#include "PictureFiles.h"
 #include "OrvindelDoc.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,10 @@
 #include <unistd.h>
 #endif
 
-#include "DocumentPoints.h"
 #include "OrvindelDoc.h"
+#include "PictureFiles.h"
 #include "PictureLoader.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -39,14 +39,10 @@ class PictureLoaderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path()
-            / ("orvindel-loader-" + std::to_string(std::random_device()()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        ASSERT_FALSE(temporary.Path().empty());
+        folder = temporary.Path();
         ASSERT_TRUE(doc.OnNewDocument());
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
@@ -64,6 +60,7 @@ protected:
         return path;
     }
 
+    TemporaryFolder temporary{"orvindel-loader"};
     fs::path folder;
     COrvindelDoc doc;
 };

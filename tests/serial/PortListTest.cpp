@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PortList.h"
+#include "TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,12 +17,10 @@ class FakeSysfs : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvindel-sysfs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        root = temporary.Path();
         fs::create_directories(root / "class/tty");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     static void Write(const fs::path& file, const std::string& text)
     {
@@ -41,6 +40,7 @@ protected:
         return tty;
     }
 
+    TemporaryFolder temporary{"orvindel-sysfs"};
     fs::path root;
 };
 

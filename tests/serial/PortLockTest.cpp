@@ -21,6 +21,7 @@
 #include "SavedEnvironment.h"
 #include "SerialPort.h"
 #include "SetupError.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -78,17 +79,16 @@ class PortLockTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvindel-locks-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        folder = temporary.Path();
         setenv("ORVINDEL_LOCK_DIR", folder.c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     fs::path LockFile() const { return folder / PortLock::LockName(pty.SlavePath()); }
     void WriteLockFile(pid_t owner) const { std::ofstream(LockFile()) << std::setw(10) << owner << '\n'; }
 
     const SavedEnvironment lockDir{"ORVINDEL_LOCK_DIR"};
+    TemporaryFolder temporary{"orvindel-locks"};
     fs::path folder;
     PseudoTerminal pty;
 };

@@ -15,6 +15,7 @@
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
 #include "SetupError.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -53,12 +54,10 @@ TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
 
 TEST(PortSetupRefuses, FileThatIsNoTerminal)
 {
-    char folder[] = "/tmp/orvindel-serial-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::filesystem::path file = std::filesystem::path(folder) / "not-a-port";
+    const TemporaryFolder folder("orvindel-serial");
+    const std::filesystem::path file = folder / "not-a-port";
     std::ofstream(file) << "x";
     const auto error = SetupError(file.string());
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
     EXPECT_EQ(error->systemError.code, ENOTTY);

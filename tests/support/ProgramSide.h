@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The program's end of the simulator's line, opened as the program opens
@@ -32,16 +31,3 @@ public:
 private:
     int fd = -1;
 };
-
-// Polls `done` until it is true or `limit` has passed; its last answer.
-template <typename Done>
-bool WaitUntil(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(3000))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}

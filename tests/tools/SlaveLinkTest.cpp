@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SlaveLink.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -16,13 +17,12 @@ class SlaveLinkTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "orvindel-link-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        dir = temporary.Path();
         link = dir / "device";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
+    TemporaryFolder temporary{"orvindel-link"};
     fs::path dir;
     fs::path link;
 };

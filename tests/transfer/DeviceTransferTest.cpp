@@ -16,6 +16,7 @@
 #include "DeviceProtocol.h"
 #include "DeviceSimulator.h"
 #include "DeviceTransfer.h"
+#include "FastDevice.h"
 #include "OrvindelDoc.h"
 #include "RecordingReport.h"
 #include "SerialPort.h"
@@ -28,15 +29,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Outcome = DeviceTransfer::Outcome;
 using Mode = DeviceSimulator::Mode;
-
-DeviceSimulator::Options Fast(Mode mode)
-{
-    DeviceSimulator::Options options;
-    options.mode = mode;
-    options.pace = 0us;
-    options.idle = 200ms;
-    return options;
-}
 
 // The steps that the device's firmware took, as the bytes that carried them.
 std::vector<std::uint8_t> StepBytesOf(const DeviceSimulator& device)
@@ -51,7 +43,7 @@ std::vector<std::uint8_t> StepBytesOf(const DeviceSimulator& device)
 
 TEST_F(TransferTest, DeviceHeldByAnotherProgramIsRefusedAndGetsNothing)
 {
-    DeviceSimulator device(Fast(Mode::Normal));
+    DeviceSimulator device(FastDevice(Mode::Normal));
     device.Start();
     const int other = open(device.SlavePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(other, 0);
@@ -82,7 +74,7 @@ class SilentDevice : public TransferTest, public testing::WithParamInterface<Mod
 
 TEST_P(SilentDevice, TimesOutAfterTheLimitAndClosesThePort)
 {
-    DeviceSimulator device(Fast(GetParam()));
+    DeviceSimulator device(FastDevice(GetParam()));
     device.Start();
     Draw({{0, 0}, {10, 10}});
     for (int run = 1; run <= (GetParam() == Mode::Silent ? 2 : 1); ++run) {
@@ -145,7 +137,7 @@ class AnsweredDevice : public TransferTest, public testing::WithParamInterface<C
 TEST_P(AnsweredDevice, GetsOnlyHandshakeBytesUnlessTheAnswerIsRight)
 {
     const CheckCase& c = GetParam();
-    DeviceSimulator device(Fast(c.mode));
+    DeviceSimulator device(FastDevice(c.mode));
     device.Start();
     if (c.withSteps)
         Draw({{0, 0}, {10, 10}});
@@ -166,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransferTest, RightAnswerGetsEveryStepByteInOrderAndNoEndMarker)
 {
-    DeviceSimulator device(Fast(Mode::Normal));
+    DeviceSimulator device(FastDevice(Mode::Normal));
     device.Start();
     Draw({{100, 100}, {225, 100}, {225, -25}, {0, -25}, {10, 15}});
     const DeviceStream stream = doc.EncodeForDevice();
@@ -187,7 +179,7 @@ TEST_F(TransferTest, RightAnswerGetsEveryStepByteInOrderAndNoEndMarker)
 
 TEST_F(TransferTest, FullPictureAtTheLinePaceIsSentWholeWithProgress)
 {
-    DeviceSimulator::Options options = Fast(Mode::Normal);
+    DeviceSimulator::Options options = FastDevice(Mode::Normal);
     options.pace = kLineBytePace;
     DeviceSimulator device(options);
     device.Start();
@@ -205,7 +197,7 @@ TEST_F(TransferTest, DeviceThatStopsTakingDataPastTheGivenLimitIsReportedNeverCo
 {
     // It holds the line from its answer on: a pseudo-terminal would otherwise
     // take some kilobytes, which the line would need seconds to carry.
-    DeviceSimulator device(Fast(Mode::Stall));
+    DeviceSimulator device(FastDevice(Mode::Stall));
     device.Start();
     for (int i = 0; i < 40; ++i)
         doc.points->Push({(i % 2) * 1000, 0});
@@ -262,7 +254,7 @@ class PacingDevice : public testing::TestWithParam<PacingCase> {};
 TEST_P(PacingDevice, GetsTheWholePictureAndProgressFollowsTheLine)
 {
     const PacingCase& c = GetParam();
-    DeviceSimulator::Options options = Fast(Mode::Normal);
+    DeviceSimulator::Options options = FastDevice(Mode::Normal);
     options.pace = c.pace;
     options.holdAfterAnswer = c.hold;
     DeviceSimulator device(options);
@@ -316,7 +308,7 @@ TEST_P(HangUp, EndsTheTransferAtOnceWithOneMessage)
     std::string path;
     std::thread hangUp;
     if (answered) {
-        device.emplace(Fast(Mode::Unplug));
+        device.emplace(FastDevice(Mode::Unplug));
         device->Start();
         path = device->SlavePath();
     } else {
@@ -398,7 +390,7 @@ class CancelledTransfer : public testing::TestWithParam<CancelCase> {};
 TEST_P(CancelledTransfer, EndsWithItsOwnTextAndSendsOnlyAPrefix)
 {
     const CancelCase& c = GetParam();
-    DeviceSimulator::Options options = Fast(c.mode);
+    DeviceSimulator::Options options = FastDevice(c.mode);
     options.pace = kLineBytePace;
     DeviceSimulator device(options);
     device.Start();

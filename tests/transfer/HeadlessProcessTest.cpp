@@ -15,10 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Archive.h"
+#include "PictureFiles.h"
 #include "DeviceSimulator.h"
+#include "FastDevice.h"
 #include "PortLock.h"
 #include "SerialPort.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -138,28 +140,13 @@ class HeadlessProcessTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvindel-process-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        folder = temporary.Path();
         picture = (folder / "far.orv").string();
-        std::ofstream file(picture, std::ios::binary);
-        Archive ar(file);
-        for (const std::int32_t x : {0, 4000}) {
-            ar.WriteInt32(x);
-            ar.WriteInt32(0);
-        }
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    static DeviceSimulator::Options Device(Mode mode)
-    {
-        DeviceSimulator::Options options;
-        options.mode = mode;
-        options.pace = 0us;
-        options.idle = 200ms;
-        return options;
+        ASSERT_TRUE(WritePicture(picture, {{0, 0}, {4000, 0}}));
     }
 
+    TemporaryFolder temporary{"orvindel-process"};
     fs::path folder;
     std::string picture;
 };
@@ -176,7 +163,7 @@ class StoppedSend : public HeadlessProcessTest, public testing::WithParamInterfa
 TEST_P(StoppedSend, CancelsClosesTheLineAndExitsWithTheSignalsStatus)
 {
     const StopCase& c = GetParam();
-    DeviceSimulator device(Device(c.mode));
+    DeviceSimulator device(FastDevice(c.mode));
     device.Start();
     HeadlessProcess send({"--program", picture, "--port", device.SlavePath()});
     ASSERT_TRUE(send.Shows("Attempting Handshake\n", 10s)) << send.errors;
@@ -229,7 +216,7 @@ TEST_P(UnwritableOutput, IsSaidOnceAndTheSendStillSucceeds)
         close(readEnd);  // the reader has gone, as `| head -1` does after its line
     }
     ASSERT_GE(output, 0);
-    DeviceSimulator device(Device(Mode::Normal));
+    DeviceSimulator device(FastDevice(Mode::Normal));
     device.Start();
     HeadlessProcess send({"--program", picture, "--port", device.SlavePath()}, output);
     close(output);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DeviceSimulator.h"
+#include "FastDevice.h"
 #include "DeviceTransfer.h"
 #include "HeadlessSend.h"
 #include "HeadlessSendTest.h"
@@ -17,10 +18,7 @@ using namespace std::chrono_literals;
 
 TEST_F(HeadlessSend, PrintsEachStatusAndSucceedsOnlyWhenSent)
 {
-    DeviceSimulator::Options options;
-    options.pace = 0us;
-    options.idle = 200ms;
-    DeviceSimulator device(options);
+    DeviceSimulator device(FastDevice());
     device.Start();
     EXPECT_EQ(Run(Picture("two.orv", {{0, 0}, {-300, 20}}), device.SlavePath()), 0);
     EXPECT_EQ(out.str(), "Attempting Handshake\nSending Completed\n");
@@ -32,10 +30,7 @@ TEST_F(HeadlessSend, PrintsEachStatusAndSucceedsOnlyWhenSent)
 // --timeout: a device that holds the line for longer than it allows.
 TEST_F(HeadlessSend, DeviceThatTakesNothingForTheTimeoutFails)
 {
-    DeviceSimulator::Options options;
-    options.mode = DeviceSimulator::Mode::Stall;
-    options.pace = 0us;
-    DeviceSimulator device(options);
+    DeviceSimulator device(FastDevice(DeviceSimulator::Mode::Stall, 1s));
     device.Start();
     const std::string file = Picture("far.orv", {{0, 0}, {5000, 0}});
     EXPECT_EQ(RunHeadlessSend(file, device.SlavePath(), out, err, 300ms), 1);
@@ -45,9 +40,7 @@ TEST_F(HeadlessSend, DeviceThatTakesNothingForTheTimeoutFails)
 
 TEST_F(HeadlessSend, EmptyPictureIsNotASuccess)
 {
-    DeviceSimulator::Options options;
-    options.pace = 0us;
-    DeviceSimulator device(options);
+    DeviceSimulator device(FastDevice(DeviceSimulator::Mode::Normal, 1s));
     device.Start();
     EXPECT_EQ(Run(Picture("empty.orv", {}), device.SlavePath()), 1);
     EXPECT_EQ(out.str(), "Attempting Handshake\nFile is Empty!\n");
@@ -57,9 +50,7 @@ TEST_F(HeadlessSend, EmptyPictureIsNotASuccess)
 // Empty!"; /dev/zero was read without end and a FIFO blocked in open.
 TEST_F(HeadlessSend, FileThatIsNotAPictureIsRefusedBeforeTheDeviceHearsOfIt)
 {
-    DeviceSimulator::Options options;
-    options.pace = 0us;
-    DeviceSimulator device(options);
+    DeviceSimulator device(FastDevice(DeviceSimulator::Mode::Normal, 1s));
     device.Start();
     const std::string fifo = folder + "/fifo.orv";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

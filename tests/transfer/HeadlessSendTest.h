@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "Archive.h"
 #include "HeadlessSend.h"
 #include "Point.h"
+#include "TemporaryFolder.h"
 
 // A headless send of pictures written to a folder of the test's own, with
 // what it printed kept.
@@ -20,14 +20,9 @@ class HeadlessSend : public testing::Test {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path path = std::filesystem::temp_directory_path()
-            / ("orvindel-headless-" + std::to_string(std::random_device()()) + "-"
-               + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path);
-        ASSERT_TRUE(std::filesystem::create_directories(path));
-        folder = path.string();
+        ASSERT_FALSE(temporary.Path().empty());
+        folder = temporary.Path().string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string Picture(const std::string& name, std::initializer_list<Point> points, const std::string& tail = "")
     {
@@ -47,6 +42,7 @@ protected:
         return RunHeadlessSend(file, device, out, err);
     }
 
+    TemporaryFolder temporary{"orvindel-headless"};
     std::string folder;
     std::ostringstream out;
     std::ostringstream err;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "DeviceTransfer.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -31,12 +32,11 @@ class PortAdvice : public testing::TestWithParam<AdviceCase> {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvindel-advice-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temporary.Path().empty());
+        folder = temporary.Path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
+    TemporaryFolder temporary{"orvindel-advice"};
     fs::path folder;
 };
 
