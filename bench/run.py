@@ -26,7 +26,7 @@ VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
 AVR = os.path.join(BUILD, "tools", "avr", "orvindel-avr")
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 # The protocol header, which the program and the firmware share.
-PROTOCOL = os.path.join(SOURCE, "model", "DeviceProtocol.h")
+PROTOCOL = os.path.join(SOURCE, "protocol", "DeviceProtocol.h")
 FIRMWARE_CONFIG = os.path.join(SOURCE, "firmware", "Config.h")
 
 
