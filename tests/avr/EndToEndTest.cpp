@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -236,23 +235,24 @@ TEST_P(EndToEnd, AThousandPoints)
     SendAndCompare(Wiggle(1000, {500, 500}));
 }
 
-TEST_P(EndToEnd, TwentyThousandStepsFromAFileNeedFlowControl)
+TEST_P(EndToEnd, ThousandsOfLongStepsFromAFileNeedFlowControl)
 {
-    // Only split segments make that many steps from 1000 points, and split
-    // steps are long, so this image pulses at 20 000 a second.
+    // Steps of 125 units, split from long segments, keep this image drawing
+    // one step in 6.25 ms against the line's 2.08 ms, so once its ring is full
+    // the firmware holds the line every 0.15 s. The Mega's ring takes 3936
+    // steps before the first hold.
+    const int steps = Mcu() == "atmega2560" ? 7500 : 3500;
     std::vector<Point> points{{0, 0}};
-    for (int i = 1; i < 1000; ++i) {
-        const int length = i <= 20 ? 2501 : 2376;  // 21 and 20 steps
-        points.push_back({i % 2 == 1 ? length : 0, points.back().y + 1});
-    }
+    for (int i = 0; i < steps / 20; ++i)
+        points.push_back({points.back().x == 0 ? 2500 : 0, points.back().y + 1});
     ASSERT_EQ([&] {
-        std::int64_t steps = 0;
+        int total = 0;
         for (std::size_t i = 1; i < points.size(); ++i)
-            steps += SplitCount(points[i - 1], points[i]);
-        return steps;
-    }(), 20000);
-    SendAndCompare(points, {"--firmware", Image(Mcu(), "-fast")}, 240s);
-    EXPECT_GT(last.holds, 10) << "the ring took it all";
+            total += static_cast<int>(SplitCount(points[i - 1], points[i]));
+        return total;
+    }(), steps);
+    SendAndCompare(points, {"--firmware", Image(Mcu(), "-fast")}, 120s);
+    EXPECT_GE(last.holds, 50) << "the ring took it all";
 }
 
 TEST_P(EndToEnd, ASlowMachineHoldsTheLineManyTimes)
