@@ -10,6 +10,7 @@
 #include "Icons.h"
 #include "MainFrm.h"
 #include "Orvindel.h"
+#include "StandardDescriptors.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool DisplayPossible()
 
 int main(int argc, char** argv)
 {
+    OpenClosedStandardDescriptors();
     // What needs no window is answered before Qt starts. A mistake may be one
     // of Qt's options, which only QApplication takes out; without a display Qt
     // could only abort, so the mistake is reported at once.

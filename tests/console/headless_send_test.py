@@ -122,12 +122,15 @@ STALLED = "The device stopped taking data: the picture was not sent in full."
 # device: a Device's behaviour, or None for a port that leads to /dev/null. file: the picture's
 # points, the file's bytes, "directory" or "missing". stderr: what it starts with, one of these
 # ({file} is the picture's path), or "" for nothing at all. got: what reaches the device, None for
-# not a byte. seconds: the least and the most a run may take.
+# not a byte. seconds: the least and the most a run may take. streams: the program's standard
+# descriptors that are not pipes of the test's: "closed", or "full" (/dev/full); never under wine,
+# whose wrapper would be run with them.
 #
 # A device that stops taking data after a part of the stream would cost seconds: a pseudo-terminal
 # takes kilobytes ahead of the device, which the program counts at the line's rate before it calls
 # the line quiet. So the device that stops holds the line from its answer on.
-Case = collections.namedtuple("Case", "name device file arguments status stdout stderr got seconds")
+Case = collections.namedtuple("Case", "name device file arguments status stdout stderr got seconds streams",
+                              defaults=[{}])
 CASES = [
     Case("silent device times out", "silent", [(0, 0), (10, 10)], [], 1,
          "Attempting Handshake\nExport timeout: cannot find device!\n", "", whole(),
@@ -147,6 +150,14 @@ CASES = [
          (LOST + "\nDevice: ",), part(FAR_STEPS), (0, AT_ONCE)),
     Case("line held past the timeout", "hold", FAR, ["--timeout", "1"], 1,
          "Attempting Handshake\n" + STALLED + "\n", (STALLED + "\nDevice: ",), whole(), (1, 1 + AT_ONCE)),
+    # A descriptor the program opens while 0, 1 or 2 is closed takes its place: the status would go
+    # into the line.
+    Case("standard output closed", "answer 252", [(0, 0), (10, 10)], [], 0, "", "", whole(step_bytes([(10, 10)])),
+         (0, AT_ONCE), {1: "closed"}),
+    Case("all three closed", "answer 252", [(0, 0), (10, 10)], [], 0, "", "", whole(step_bytes([(10, 10)])),
+         (0, AT_ONCE), {0: "closed", 1: "closed", 2: "closed"}),
+    Case("standard error closed, output full", "answer 252", [(0, 0), (10, 10)], [], 0, "", "",
+         whole(step_bytes([(10, 10)])), (0, AT_ONCE), {1: "full", 2: "closed"}),
     Case("directory", "answer 252", "directory", [], 1, "",
          ("orvindel: cannot open {file}: It is a directory, not a picture file.",), None, (0, AT_ONCE)),
     Case("missing file", "answer 252", "missing", [], 1, "",
@@ -194,11 +205,16 @@ class HeadlessSend(unittest.TestCase):
                 if link:
                     point_link(link, name)
             picture = self.picture(case)
-            start = time.monotonic()
-            result = subprocess.run(options.program + ["--program", picture, "--port", port or name]
-                                    + case.arguments, capture_output=True, text=True, timeout=60,
-                                    env=self.environment)
-            took = time.monotonic() - start
+            closed = [fd for fd, how in case.streams.items() if how == "closed"]
+            full = {fd for fd, how in case.streams.items() if how == "full"}
+            with open("/dev/full", "w") as sink:
+                start = time.monotonic()
+                result = subprocess.run(options.program + ["--program", picture, "--port", port or name]
+                                        + case.arguments, text=True, timeout=60, env=self.environment,
+                                        stdout=sink if 1 in full else subprocess.PIPE,
+                                        stderr=sink if 2 in full else subprocess.PIPE,
+                                        preexec_fn=(lambda: [os.close(fd) for fd in closed]) if closed else None)
+                took = time.monotonic() - start
         finally:
             received = device.finish() if device else b""
             self.ports.put(port)
@@ -220,15 +236,17 @@ class HeadlessSend(unittest.TestCase):
                       % (len(rest), len(stream), differs, rest[differs:differs + 16].hex()))
 
     def test_each_device_gets_what_the_output_says(self):
-        slowest_first = sorted(CASES, key=lambda c: -c.seconds[0])
+        slowest_first = sorted((c for c in CASES if not (c.streams and options.com)), key=lambda c: -c.seconds[0])
         with concurrent.futures.ThreadPoolExecutor(self.ports.qsize()) as pool:
             runs = {case.name: pool.submit(self.run_case, case) for case in slowest_first}
         for case in CASES:
+            if case.streams and options.com:
+                continue
             with self.subTest(case.name):
                 result, took, picture, received = runs[case.name].result()
                 self.assertEqual(result.returncode, case.status, result.stderr)
-                self.assertEqual(result.stdout.replace("\r\n", "\n"), case.stdout)
-                stderr = result.stderr.replace("\r\n", "\n")
+                self.assertEqual((result.stdout or "").replace("\r\n", "\n"), case.stdout)
+                stderr = (result.stderr or "").replace("\r\n", "\n")
                 if case.stderr == "":
                     self.assertEqual(stderr, "")
                 else:
