@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -32,14 +34,21 @@ int main(int argc, char** argv)
     OpenClosedStandardDescriptors();
     // What needs no window is answered before Qt starts. A mistake may be one
     // of Qt's options, which only QApplication takes out; without a display Qt
-    // could only abort, so the mistake is reported at once.
-    if (const CommandLine early = ParseCommandLine(argc, argv);
-        early.action != CommandLine::Action::Error || !DisplayPossible()) {
+    // could only abort, so the mistake is reported at once. A headless send
+    // never meets Qt's options.
+    if (const CommandLine early = ParseCommandLine(argc, argv); early.action != CommandLine::Action::Error
+        || !DisplayPossible() || NamesHeadlessSend(argc, argv)) {
         if (const int status = AnswerWithoutWindow(early, std::cout, std::cerr); status != kNeedsWindow)
             return status;
     }
+    const std::vector<std::string> given(argv + 1, argv + argc);
     QApplication application(argc, argv);
-    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    CommandLine commandLine = ParseCommandLine(argc, argv);
+    // Taken as the value of one of Qt's options, ours would be silently lost.
+    if (const std::string lost = LostOption(given, argc, argv); !lost.empty()) {
+        commandLine.action = CommandLine::Action::Error;
+        commandLine.error = "option '" + lost + "' was taken as the value of an option of Qt";
+    }
     if (const int status = AnswerWithoutWindow(commandLine, std::cout, std::cerr); status != kNeedsWindow)
         return status;
 

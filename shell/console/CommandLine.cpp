@@ -85,6 +85,20 @@ const Option* FindOption(std::string_view name)
     return nullptr;
 }
 
+// The arguments up to "--" that name an option of ours, as given.
+std::vector<std::string_view> OwnOptions(int argc, const char* const argv[])
+{
+    std::vector<std::string_view> own;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (FindOption(argument.substr(0, argument.find('='))) != nullptr)
+            own.push_back(argument);
+    }
+    return own;
+}
+
 CommandLine Mistake(std::string text)
 {
     CommandLine line;
@@ -140,6 +154,28 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     return line;
 }
 
+bool NamesHeadlessSend(int argc, const char* const argv[])
+{
+    const std::vector<std::string_view> own = OwnOptions(argc, argv);
+    return std::any_of(own.begin(), own.end(),
+        [](std::string_view argument) { return argument.substr(0, argument.find('=')) == "--program"; });
+}
+
+std::string LostOption(const std::vector<std::string>& given, int argc, const char* const argv[])
+{
+    std::vector<const char*> before{""};
+    for (const std::string& argument : given)
+        before.push_back(argument.c_str());
+    std::vector<std::string_view> left = OwnOptions(argc, argv);
+    for (const std::string_view argument : OwnOptions(static_cast<int>(before.size()), before.data())) {
+        const auto kept = std::find(left.begin(), left.end(), argument);
+        if (kept == left.end())
+            return std::string(argument);
+        left.erase(kept);
+    }
+    return {};
+}
+
 std::string UsageText(ProgramKind kind)
 {
     std::string text = kind == ProgramKind::Window
@@ -163,7 +199,7 @@ std::string UsageText(ProgramKind kind)
         + ") unless --port or the environment variable\n"
           "ORVINDEL_PORT names another; COMn names the n-th serial port.\n";
     if (kind == ProgramKind::Window)
-        text += "Qt's own options, such as -platform offscreen, are taken too.\n";
+        text += "Qt's own options, such as -platform offscreen, are taken too, but not with --program.\n";
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the program was asked to do, read from its arguments.
 struct CommandLine {
@@ -24,6 +25,14 @@ struct CommandLine {
 // Reads `orvindel [OPTION]... [FILE]`. The first --help or --version, or the
 // first mistake, decides; "--" ends the options.
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// Whether the arguments name --program, even among mistakes: a headless send
+// is never handed to Qt, whose options would take an option of ours as their value.
+bool NamesHeadlessSend(int argc, const char* const argv[]);
+
+// The first of Orvindel's own options in `given` that `argv` no longer holds:
+// one that Qt took as the value of an option of its own. Empty when none is.
+std::string LostOption(const std::vector<std::string>& given, int argc, const char* const argv[]);
 
 // The window program, and the console program that does what needs no window.
 enum class ProgramKind { Window, Console };

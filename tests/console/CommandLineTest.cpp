@@ -131,6 +131,42 @@ TEST(ParseTimeout, GoesOnlyWithProgram)
     EXPECT_NE(line.error.find("'--timeout' goes with '--program'"), std::string::npos) << line.error;
 }
 
+struct LostCase {
+    const char* name;
+    std::vector<std::string> given;
+    std::vector<const char*> left;  // what Qt left of them
+    std::string lost;
+};
+
+TEST(LostOption, IsAnOptionOfOursThatQtTookOut)
+{
+    const LostCase cases[] = {
+        {"NothingTaken", {"-style", "Fusion", "--port=B"}, {"--port=B"}, ""},
+        {"TakenAsAValue", {"-style", "--port=B", "a.orv"}, {"a.orv"}, "--port=B"},
+        {"OneOfTwoEqualOnes", {"--port", "A", "-style", "--port"}, {"--port", "A"}, "--port"},
+        {"ProgramTaken", {"-session", "--program=p.orv"}, {}, "--program=p.orv"},
+        {"FileIsNoOption", {"-style", "--odd.orv"}, {}, ""},
+        {"AfterTheEndOfOptions", {"--", "--port=B"}, {"--"}, ""},
+    };
+    for (const LostCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char*> argv{"orvindel"};
+        argv.insert(argv.end(), c.left.begin(), c.left.end());
+        EXPECT_EQ(LostOption(c.given, static_cast<int>(argv.size()), argv.data()), c.lost);
+    }
+}
+
+TEST(NamesHeadlessSend, SeesProgramAmongMistakesButNotAfterTheEndOfOptions)
+{
+    const std::vector<const char*> sends[] = {
+        {"orvindel", "-style", "--program", "p.orv"}, {"orvindel", "--bogus", "--program=p.orv"}};
+    for (const auto& argv : sends)
+        EXPECT_TRUE(NamesHeadlessSend(static_cast<int>(argv.size()), argv.data())) << argv[2];
+    const std::vector<const char*> windows[] = {{"orvindel", "-style", "x"}, {"orvindel", "--", "--program"}};
+    for (const auto& argv : windows)
+        EXPECT_FALSE(NamesHeadlessSend(static_cast<int>(argv.size()), argv.data())) << argv[2];
+}
+
 TEST(CommandLineTexts, HelpNamesEveryOption)
 {
     for (const ProgramKind kind : {ProgramKind::Window, ProgramKind::Console}) {

@@ -11,11 +11,13 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun RunProgram(const QStringList& arguments)
+ProgramRun RunProgram(const QStringList& arguments, const QStringList& settings = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& setting : settings)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ORVINDEL_EXECUTABLE), arguments);
     ProgramRun run;
@@ -58,6 +60,49 @@ TEST(Program, TakesQtOptionsBeforeItsOwn)
     const ProgramRun run = RunProgram({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("orvindel 1.0.0.1\nFileDescription: Orvindel MFC Application\n")) << run.out.toStdString();
+}
+
+// Each of Qt's options that takes a value would take Orvindel's next option
+// as that value: the picture would go to another port than the one named.
+const QStringList kQtOptionsWithValue{QStringLiteral("-style"), QStringLiteral("-stylesheet"),
+    QStringLiteral("-session"), QStringLiteral("-platformtheme"), QStringLiteral("-qwindowtitle"),
+    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"), QStringLiteral("-plugin"),
+    QStringLiteral("-name"), QStringLiteral("-title"), QStringLiteral("-geometry")};
+
+TEST(Program, HeadlessSendTakesNoQtOptionThatCouldSwallowThePort)
+{
+    for (const QString& option : kQtOptionsWithValue) {
+        SCOPED_TRACE(option.toStdString());
+        const ProgramRun run = RunProgram({QStringLiteral("--program"), QStringLiteral("/nonexistent/p.orv"), option,
+                                              QStringLiteral("--port=/nonexistent/B")},
+            {QStringLiteral("ORVINDEL_PORT=/nonexistent/A")});
+        EXPECT_EQ(run.status, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("unknown option '" + option.toUtf8() + "'")) << run.err.toStdString();
+    }
+}
+
+TEST(Program, WindowRefusesAnOptionOfItsOwnThatQtTookAsAValue)
+{
+    for (const QString& option : kQtOptionsWithValue) {
+        SCOPED_TRACE(option.toStdString());
+        const ProgramRun run = RunProgram({option, QStringLiteral("--port=/nonexistent/B")},
+            {QStringLiteral("ORVINDEL_EXIT_WHEN_SHOWN=1")});
+        EXPECT_EQ(run.status, 2) << run.out.toStdString();
+        // Qt on the offscreen platform leaves the X11 options (-name, -title, -geometry) alone.
+        EXPECT_TRUE(run.err.contains("'--port=/nonexistent/B' was taken")
+                    || run.err.contains("unknown option '" + option.toUtf8() + "'"))
+            << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(Program, WindowTakesAQtOptionWithItsOwnValue)
+{
+    const ProgramRun run = RunProgram({QStringLiteral("-qwindowtitle"), QStringLiteral("Plotter"),
+                                          QStringLiteral("--port=/nonexistent/B")},
+        {QStringLiteral("ORVINDEL_EXIT_WHEN_SHOWN=1")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "shown\n");
 }
 
 }  // namespace
