@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +38,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CreateAccelerators();
     CreateStatusBar();
     CreateTransferControls();
+    menuBar()->installEventFilter(this);
     resize(800, 600);
 }
 
@@ -237,5 +239,26 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::ShowIdleMessage()
 {
-    SetStatusText(QString::fromUtf8(ResourceString(text::kIdleMessage)));
+    SetStatusText(transfer.Running() ? transferStatus : QString::fromUtf8(ResourceString(text::kIdleMessage)));
+}
+
+void CMainFrame::ShowTransferStatus(const QString& text)
+{
+    transferStatus = text;
+    // An open menu's prompt stays; the status returns when the menu closes.
+    if (QApplication::activePopupWidget() == nullptr)
+        SetStatusText(text);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu closed with Esc leaves the menu bar holding the keys, so that the
+    // next Esc would only leave it: that one cancels the transfer too.
+    if (watched == menuBar() && event->type() == QEvent::KeyPress && transfer.Running()
+        && QApplication::activePopupWidget() == nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+            CancelTransfer();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

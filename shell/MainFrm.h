@@ -84,6 +84,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -91,7 +92,10 @@ private:
     void CreateAccelerators();
     void CreateStatusBar();
     QAction* AddCommand(int command, const QString& text);
+    // "Ready", or while a transfer runs its latest status, which a menu's
+    // prompts only cover for a while.
     void ShowIdleMessage();
+    void ShowTransferStatus(const QString& text);
     void CreateTransferControls();
     void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
     void EndTransferProgress();
@@ -116,4 +120,5 @@ private:
     QProgressBar* progress = nullptr;
     QToolButton* cancelButton = nullptr;
     QAction* cancelKey = nullptr;
+    QString transferStatus;
 };

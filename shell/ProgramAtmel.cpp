@@ -81,7 +81,7 @@ void CMainFrame::CreateTransferControls()
     addAction(cancelKey);
     connect(cancelKey, &QAction::triggered, this, &CMainFrame::CancelTransfer);
 
-    connect(&transfer, &TransferRunner::statusShown, this, &CMainFrame::SetStatusText);
+    connect(&transfer, &TransferRunner::statusShown, this, &CMainFrame::ShowTransferStatus);
     connect(&transfer, &TransferRunner::progressShown, this, &CMainFrame::ShowTransferProgress);
     connect(&transfer, &TransferRunner::progressEnded, this, &CMainFrame::EndTransferProgress);
     connect(&transfer, &TransferRunner::errorShown, this,
@@ -96,7 +96,7 @@ void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
     if (progress == nullptr) {
         // The message pane stays in view beside the bar: it must not go on
         // saying that the handshake is under way.
-        SetStatusText(QString::fromUtf8(DeviceTransfer::kSendingText));
+        ShowTransferStatus(QString::fromUtf8(DeviceTransfer::kSendingText));
         progress = new QProgressBar;
         progress->setObjectName(QStringLiteral("transferProgress"));
         progress->setFormat(kProgressFormat);

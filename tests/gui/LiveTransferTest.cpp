@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -239,6 +242,53 @@ INSTANTIATE_TEST_SUITE_P(Moments, CancelFromTheWindow,
         CancelCase{"StreamByButton", Mode::Normal, true, false},
         CancelCase{"StreamByEsc", Mode::Normal, true, true}),
     [](const testing::TestParamInfo<CancelCase>& c) { return std::string(c.param.name); });
+
+struct MenuCase {
+    const char* name;
+    // Opened with Alt+F and closed with Esc, or opened and closed by clicks on its title.
+    bool byKeys;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MenuDuringATransfer : public LiveTransfer, public testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuDuringATransfer, LeavesTheTransfersStatusAndEscCancelsAtTheFirstPress)
+{
+    Start(Mode::Silent);
+    ProgramUntil([this] { return InHandshake(); });
+    QMenuBar* bar = frame->menuBar();
+    QAction* title = bar->actions().value(0);
+    if (GetParam().byKeys)
+        QTest::keyClick(frame, Qt::Key_F, Qt::AltModifier);
+    else
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    QMenu* menu = title->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+    if (GetParam().byKeys)
+        QTest::keyClick(menu, Qt::Key_Escape);
+    else
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->StatusText(), "Attempting Handshake") << "the pane says the window is idle";
+
+    // Offscreen, a closed popup leaves no window active, as no desktop would.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == frame; }, 5000));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : frame, Qt::Key_Escape);
+    ASSERT_TRUE(WaitForEnd()) << "the first Esc after the menu did not cancel";
+    EXPECT_EQ(frame->StatusText(), "Transfer cancelled");
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MenuDuringATransfer,
+    testing::Values(MenuCase{"Keys", true}, MenuCase{"Clicks", false}),
+    [](const testing::TestParamInfo<MenuCase>& c) { return std::string(c.param.name); });
 
 TEST_F(LiveTransfer, ClosingAsksFirstAndCancellingClosesWithNoThreadLeft)
 {
