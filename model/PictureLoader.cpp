@@ -76,7 +76,7 @@ public:
     PictureInput& operator=(const PictureInput&) = delete;
 
     // Returns why the file cannot be a picture, or an empty text once it is open.
-    std::string Open(const std::string& path);
+    std::string Open(const std::filesystem::path& path);
     std::int64_t Size() const { return size; }
     // Reads up to `wanted` bytes from the start; fewer when the file shrank meanwhile.
     std::string Read(std::int64_t wanted, std::string& reason);
@@ -96,17 +96,9 @@ private:
 
 #ifdef _WIN32
 
-std::wstring Wide(const std::string& path)
+std::string PictureInput::Open(const std::filesystem::path& path)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    return wide;
-}
-
-std::string PictureInput::Open(const std::string& path)
-{
-    const std::wstring name = Wide(path);
+    const std::wstring& name = path.native();
     struct _stat64 info {};
     if (_wstat64(name.c_str(), &info) != 0)
         return SystemError();
@@ -131,7 +123,7 @@ std::int64_t PictureInput::ReadSome(char* into, std::int64_t count)
 
 #else
 
-std::string PictureInput::Open(const std::string& path)
+std::string PictureInput::Open(const std::filesystem::path& path)
 {
     // Checked before the open too, so that a device (a serial port, say) is
     // never opened, and a FIFO's writer is not released by a reader that
@@ -185,7 +177,7 @@ std::string PictureInput::Read(std::int64_t wanted, std::string& reason)
 
 }  // namespace
 
-PictureLoad LoadPictureFile(COrvindelDoc& document, const std::string& path)
+PictureLoad LoadPictureFile(COrvindelDoc& document, const std::filesystem::path& path)
 {
     PictureInput file;
     if (std::string why = file.Open(path); !why.empty())

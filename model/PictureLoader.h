@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 class COrvindelDoc;
@@ -11,9 +12,9 @@ struct PictureLoad {
     bool Ok() const { return reason.empty(); }
 };
 
-// Reads the picture file at `path` (in the file system's own encoding) and
+// Reads the picture file at `path` and
 // appends its points to the document's list, as Serialize does. Anything but a
 // regular file is refused before a byte is read, and a FIFO never blocks. Only
 // the records that the list can take are read; the rest are counted from the
 // file's size. On failure the points read before it are in the list.
-PictureLoad LoadPictureFile(COrvindelDoc& document, const std::string& path);
+PictureLoad LoadPictureFile(COrvindelDoc& document, const std::filesystem::path& path);

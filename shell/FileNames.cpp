@@ -2,7 +2,9 @@
 
 #include <QDir>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -110,12 +112,35 @@ QByteArray EncodeFileName(const QString& name)
     return bytes;
 }
 
+std::filesystem::path FileSystemPath(const QString& name)
+{
+#ifdef _WIN32
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(EncodeFileName(name).toStdString());
+#endif
+}
+
+QString FileNameOf(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return DecodeFileName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 QString AbsoluteFileName(const QString& name)
 {
+#ifdef _WIN32
+    // Windows names are UTF-16 already, and may start with a drive.
+    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
+#else
     if (name.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(name);
     const std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
     if (folder == nullptr)
         return QDir::cleanPath(name);
     return QDir::cleanPath(DecodeFileName(QByteArray(folder.get())) + QLatin1Char('/') + name);
+#endif
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,6 +12,10 @@
 // that every name comes back to the same bytes.
 QString DecodeFileName(const QByteArray& bytes);
 QByteArray EncodeFileName(const QString& name);
+
+// The name as the core takes it, and back.
+std::filesystem::path FileSystemPath(const QString& name);
+QString FileNameOf(const std::filesystem::path& path);
 
 // The name made absolute against the current folder, without a trip through
 // the file system's encoding (QFileInfo's would lose such bytes).

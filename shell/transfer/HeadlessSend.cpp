@@ -6,6 +6,7 @@
 
 #include "DeviceTransfer.h"
 #include "OrvindelDoc.h"
+#include "FileName.h"
 #include "PictureLoader.h"
 #include "StopSignals.h"
 #include "TransferReport.h"
@@ -60,7 +61,7 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     COrvindelDoc doc;
     doc.OnNewDocument();
     // Before the port is opened: a bad file never costs the device a handshake.
-    if (const PictureLoad load = LoadPictureFile(doc, file); !load.Ok()) {
+    if (const PictureLoad load = LoadPictureFile(doc, PathFromBytes(file)); !load.Ok()) {
         err << "orvindel: cannot open " << file << ": " << load.reason << std::endl;
         return 1;
     }

@@ -6,14 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "SaveFile.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -33,6 +32,15 @@ void Write(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The files in `folder`, hidden ones included.
+std::size_t FilesIn(const std::string& folder)
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
+
 struct stat Stat(const std::string& path)
 {
     struct stat info {};
@@ -44,8 +52,8 @@ class SaveFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temporary.isValid());
-        folder = QDir(temporary.path()).absolutePath().toStdString();
+        ASSERT_FALSE(temporary.Path().empty());
+        folder = std::filesystem::absolute(temporary.Path()).string();
         // The ordinary user of the permission checks must reach into it.
         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     }
@@ -82,7 +90,7 @@ protected:
 
     static uid_t OrdinaryUser() { return geteuid() == 0 ? kNobody : geteuid(); }
 
-    QTemporaryDir temporary;
+    TemporaryFolder temporary{"orvindel-save"};
     std::string folder;
 };
 
@@ -109,9 +117,8 @@ TEST_F(SaveFileTest, RefusesWhatIsNotARegularFileAndLeavesItAsItWas)
         EXPECT_EQ(SaveFileContents(Path(c.name), "12345678"), c.reason) << c.name;
         EXPECT_EQ(Stat(Path(c.name)).st_mode & S_IFMT, type) << c.name;
     }
-    EXPECT_TRUE(QDir(QString::fromStdString(Path("folder.orv"))).isEmpty());
-    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 0)
-        << "no temporary file left";
+    EXPECT_TRUE(std::filesystem::is_empty(Path("folder.orv")));
+    EXPECT_EQ(FilesIn(folder), 0u) << "no temporary file left";
 }
 
 // A file of another owner, saved by root, used to become root's.
@@ -185,7 +192,7 @@ TEST_F(SaveFileTest, FolderThatRefusesATemporaryFileIsWrittenInPlaceWhenTheFileA
             EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
             EXPECT_EQ(Read(path), "the old picture") << c.name;
         }
-        EXPECT_EQ(QDir(QString::fromStdString(locked)).entryList(QDir::Files | QDir::Hidden).size(), 1) << c.name;
+        EXPECT_EQ(FilesIn(locked), 1u) << c.name;
     }
 }
 

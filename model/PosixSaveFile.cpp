@@ -160,8 +160,9 @@ std::string WriteInPlace(const std::string& target, std::string_view bytes, cons
 
 }  // namespace
 
-std::string SaveFileContents(const std::string& path, std::string_view bytes)
+std::string SaveFileContents(const std::filesystem::path& name, std::string_view bytes)
 {
+    const std::string& path = name.native();
     std::string target = path;
     struct stat old {};
     bool replacing = false;
