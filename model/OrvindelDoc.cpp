@@ -1,6 +1,7 @@
 #include "OrvindelDoc.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "Archive.h"
 #include "SegmentSplit.h"
@@ -13,7 +14,85 @@ bool COrvindelDoc::OnNewDocument()
         return false;
     points = std::make_unique<Points>();
     droppedOnLoad = 0;
+    history.Clear();
     return true;
+}
+
+void COrvindelDoc::RecordAppend(std::int32_t countBefore)
+{
+    const std::int32_t count = points->Count();
+    if (count <= countBefore)
+        return;
+    PictureHistory::Edit edit;
+    edit.keep = countBefore;
+    points->Rewind();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Point p = points->Next();
+        if (i >= countBefore)
+            edit.added.push_back(p);
+    }
+    history.Record(std::move(edit));
+}
+
+void COrvindelDoc::ReplacePicture(std::vector<Point> picture)
+{
+    PictureHistory::Edit edit;
+    edit.added = std::move(picture);
+    points->Rewind();
+    for (std::int32_t i = 0; i < points->Count(); ++i)
+        edit.removed.push_back(points->Next());
+    Rebuild(0, edit.added);
+    history.Record(std::move(edit));
+    Edited();
+}
+
+bool COrvindelDoc::Undo()
+{
+    if (!history.CanUndo())
+        return false;
+    const PictureHistory::Edit& edit = history.Undo();
+    Rebuild(edit.keep, edit.removed);
+    Edited();
+    return true;
+}
+
+bool COrvindelDoc::Redo()
+{
+    if (!history.CanRedo())
+        return false;
+    const PictureHistory::Edit& edit = history.Redo();
+    Rebuild(edit.keep, edit.added);
+    Edited();
+    return true;
+}
+
+void COrvindelDoc::MarkSaved()
+{
+    history.MarkSaved();
+    SetModifiedFlag(false);
+}
+
+void COrvindelDoc::Rebuild(std::int32_t keep, const std::vector<Point>& tail)
+{
+    // A fresh list, as for every new picture: a list itself only ever grows.
+    auto fresh = std::make_unique<Points>();
+    points->Rewind();
+    for (std::int32_t i = 0; i < keep && i < points->Count(); ++i)
+        fresh->Push(points->Next());
+    for (const Point p : tail) {
+        if (!fresh->Push(p))
+            break;
+    }
+    // The click handler measures from the cursor, so it stands at the end.
+    for (std::int32_t i = 0; i < fresh->Count(); ++i)
+        fresh->Next();
+    points = std::move(fresh);
+}
+
+void COrvindelDoc::Edited()
+{
+    SetModifiedFlag(!history.AtSavedPoint());
+    UpdateAllViews();
 }
 
 void COrvindelDoc::Serialize(Archive& ar)

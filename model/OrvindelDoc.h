@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "DeviceStream.h"
 #include "DocumentBase.h"
+#include "PictureHistory.h"
 #include "Points.h"
 
 class Archive;
@@ -37,8 +39,28 @@ public:
     // not have taken them.
     void CountDroppedOnLoad(std::int64_t records) { droppedOnLoad += records; }
 
+    // The points appended since the picture held `countBefore`, as one edit
+    // that Undo takes back; nothing when there are none.
+    void RecordAppend(std::int32_t countBefore);
+    // Makes `picture` (at most Capacity points) the whole picture, as one edit.
+    void ReplacePicture(std::vector<Point> picture);
+
+    bool CanUndo() const { return history.CanUndo(); }
+    bool CanRedo() const { return history.CanRedo(); }
+    // Each leaves the picture modified unless it is back where it was saved,
+    // and the list's cursor at its end. False when there is nothing to do.
+    bool Undo();
+    bool Redo();
+    // The picture was written to its file: unmodified, and its saved state.
+    void MarkSaved();
+
     std::unique_ptr<Points> points;
 
 private:
+    // The first `keep` points, then `tail`.
+    void Rebuild(std::int32_t keep, const std::vector<Point>& tail);
+    void Edited();
+
     std::int64_t droppedOnLoad = 0;
+    PictureHistory history;
 };

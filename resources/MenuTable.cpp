@@ -21,6 +21,11 @@ constexpr std::array kFileItems{
     MenuItem{Kind::Command, "E&xit", command::kAppExit},
 };
 
+constexpr std::array kEditItems{
+    MenuItem{Kind::Command, "&Undo\tCtrl+Z", command::kEditUndo},
+    MenuItem{Kind::Command, "&Redo\tCtrl+Y", command::kEditRedo},
+};
+
 constexpr std::array kViewItems{
     MenuItem{Kind::Command, "&Status Bar", command::kViewStatusBar},
 };
@@ -31,6 +36,7 @@ constexpr std::array kHelpItems{
 
 constexpr std::array kMenu{
     MenuPopup{"&File", kFileItems},
+    MenuPopup{"&Edit", kEditItems},
     MenuPopup{"&View", kViewItems},
     MenuPopup{"&Help", kHelpItems},
 };
@@ -49,6 +55,8 @@ constexpr std::array kAccelerators{
     Accelerator{"Shift+Ins", command::kEditPaste},
     Accelerator{"F6", command::kNextPane},
     Accelerator{"Shift+F6", command::kPreviousPane},
+    Accelerator{"Ctrl+Y", command::kEditRedo},
+    Accelerator{"Ctrl+Shift+Z", command::kEditRedo},
 };
 
 }  // namespace

@@ -101,7 +101,7 @@ bool DocumentFiles::DoSave(const QString& path)
         prompts.ShowError(text, result.reason);
         return false;
     }
-    document.SetModifiedFlag(false);
+    document.MarkSaved();
     SetPathName(path);
     return true;
 }

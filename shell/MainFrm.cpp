@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "Icons.h"
 #include "MenuTable.h"
+#include "OrvindelDoc.h"
 #include "OrvindelView.h"
 #include "StringTable.h"
 
@@ -48,6 +49,8 @@ void CMainFrame::SetView(COrvindelView* newView)
 {
     view = newView;
     setCentralWidget(view);
+    connect(view, &COrvindelView::pictureChanged, this, &CMainFrame::UpdateEditCommands);
+    UpdateEditCommands();
 }
 
 COrvindelDoc* CMainFrame::GetActiveDocument() const
@@ -193,6 +196,28 @@ void CMainFrame::CreateMenus()
     statusBarCommand->setChecked(true);
     connect(statusBarCommand, &QAction::toggled, this, [this](bool shown) { statusBar()->setVisible(shown); });
     connect(Action(command::kProgramAtmel), &QAction::triggered, this, &CMainFrame::OnProgramAtmel);
+    connect(Action(command::kEditUndo), &QAction::triggered, this, &CMainFrame::OnEditUndo);
+    connect(Action(command::kEditRedo), &QAction::triggered, this, &CMainFrame::OnEditRedo);
+}
+
+void CMainFrame::OnEditUndo()
+{
+    if (COrvindelDoc* doc = GetActiveDocument(); doc != nullptr && !transfer.Running())
+        doc->Undo();
+}
+
+void CMainFrame::OnEditRedo()
+{
+    if (COrvindelDoc* doc = GetActiveDocument(); doc != nullptr && !transfer.Running())
+        doc->Redo();
+}
+
+void CMainFrame::UpdateEditCommands()
+{
+    const COrvindelDoc* doc = GetActiveDocument();
+    const bool idle = doc != nullptr && !transfer.Running();
+    Action(command::kEditUndo)->setEnabled(idle && doc->CanUndo());
+    Action(command::kEditRedo)->setEnabled(idle && doc->CanRedo());
 }
 
 void CMainFrame::CreateAccelerators()

@@ -60,6 +60,10 @@ public:
     // Asked before the window closes; false keeps it open.
     void SetCloseQuery(std::function<bool()> query) { closeQuery = std::move(query); }
 
+    // Undo and Redo of the picture's edits, refused while a transfer runs.
+    void OnEditUndo();
+    void OnEditRedo();
+
     // "Program ATMEL": starts sending the picture to the device; the window
     // stays live meanwhile, and its view takes no clicks.
     void OnProgramAtmel();
@@ -96,6 +100,8 @@ private:
     // prompts only cover for a while.
     void ShowIdleMessage();
     void ShowTransferStatus(const QString& text);
+    // Enabled only when there is something to undo or redo.
+    void UpdateEditCommands();
     void CreateTransferControls();
     void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
     void EndTransferProgress();

@@ -48,6 +48,7 @@ void CMainFrame::OnProgramAtmel()
     cancelButton->show();
     cancelKey->setEnabled(true);
     transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
+    UpdateEditCommands();
 }
 
 void CMainFrame::CancelTransfer()
@@ -126,5 +127,6 @@ void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
     view->unsetCursor();
     view->SetAcceptsClicks(true);
     Action(command::kProgramAtmel)->setEnabled(true);
+    UpdateEditCommands();
     emit transferFinished(outcome);
 }

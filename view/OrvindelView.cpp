@@ -25,6 +25,16 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
 {
     if (!acceptsClicks)
         return;
+    const std::int32_t before = GetDocument().points->Count();
+    AppendClick(point);
+    // The whole click, its split points with it, is one step for Undo.
+    GetDocument().RecordAppend(before);
+    if (GetDocument().points->Count() != before)
+        emit pictureChanged();
+}
+
+void COrvindelView::AppendClick(Point point)
+{
     Points& points = *GetDocument().points;
     if (points.Count() == 0) {
         Append(point);
@@ -75,6 +85,7 @@ void COrvindelView::OnDraw(DrawingContext& dc)
 void COrvindelView::OnUpdate()
 {
     update();
+    emit pictureChanged();
 }
 
 void COrvindelView::mouseReleaseEvent(QMouseEvent* event)

@@ -35,6 +35,10 @@ public:
     // While false, releases add nothing, and none is kept for later.
     void SetAcceptsClicks(bool accepts) { acceptsClicks = accepts; }
 
+signals:
+    // A click added points, or the picture changed as a whole.
+    void pictureChanged();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +47,7 @@ protected:
     virtual std::unique_ptr<DrawingContext> OpenClientContext();
 
 private:
+    void AppendClick(Point point);
     // Appends one point and draws its segment; false when the list is full.
     bool Append(Point point);
 

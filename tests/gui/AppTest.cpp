@@ -379,8 +379,8 @@ TEST_F(AppTest, CancelledRecentFileStaysOnTheList)
     EXPECT_EQ(app->RecentFiles().Files(), QStringList{Path("a.orv")});
 }
 
-// Undo, cut, copy, paste and the pane keys have no command behind them.
-TEST_F(AppTest, EditAndPaneKeysChangeNothing)
+// Cut, copy, paste and the pane keys have no command behind them.
+TEST_F(AppTest, ClipboardAndPaneKeysChangeNothing)
 {
     WriteFile(Path("a.orv"), FileBytes({{10, 10}, {50, 50}}));
     const auto app = Start(WithFile(Path("a.orv")));
@@ -388,10 +388,9 @@ TEST_F(AppTest, EditAndPaneKeysChangeNothing)
     Click(*app, {90, 60});
     const std::vector<Point> before = PointsOf(*app->Document());
     CMainFrame* frame = app->MainFrame();
-    QSignalSpy undo(frame->Action(command::kEditUndo), &QAction::triggered);
+    QSignalSpy cut(frame->Action(command::kEditCut), &QAction::triggered);
 
-    for (const char* keys : {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Alt+Backspace", "Shift+Del", "Ctrl+Ins",
-             "Shift+Ins", "F6", "Shift+F6"}) {
+    for (const char* keys : {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Shift+Del", "Ctrl+Ins", "Shift+Ins", "F6", "Shift+F6"}) {
         QTest::keySequence(frame, QKeySequence::fromString(QString::fromLatin1(keys), QKeySequence::PortableText));
         QCoreApplication::processEvents();
         EXPECT_EQ(PointsOf(*app->Document()), before) << keys;
@@ -399,9 +398,29 @@ TEST_F(AppTest, EditAndPaneKeysChangeNothing)
         EXPECT_EQ(frame->windowTitle(), "a.orv - Orvindel Control Program") << keys;
         EXPECT_EQ(ReadFile(Path("a.orv")), FileBytes({{10, 10}, {50, 50}})) << keys;
     }
-    EXPECT_EQ(undo.size(), 2) << "the keys did arrive";
+    EXPECT_EQ(cut.size(), 2) << "the keys did arrive";
     EXPECT_TRUE(prompts.askedToSave.isEmpty());
     EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(AppTest, UndoAndRedoKeysTakeBackAndRepeatClicks)
+{
+    const auto app = Start();
+    CMainFrame* frame = app->MainFrame();
+    for (const Point p : {Point{10, 10}, Point{40, 10}, Point{40, 40}})
+        Click(*app, p);
+    const auto press = [frame](const char* keys) {
+        QTest::keySequence(frame, QKeySequence::fromString(QString::fromLatin1(keys), QKeySequence::PortableText));
+        QCoreApplication::processEvents();
+    };
+    press("Ctrl+Z");
+    press("Alt+Backspace");
+    EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{10, 10}}));
+    press("Ctrl+Y");
+    EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{10, 10}, {40, 10}}));
+    press("Ctrl+Shift+Z");
+    EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{10, 10}, {40, 10}, {40, 40}}));
+    EXPECT_FALSE(frame->Action(command::kEditRedo)->isEnabled());
 }
 
 TEST_F(AppTest, ExitAsksAboutAChangedPicture)

@@ -178,6 +178,10 @@ TEST_F(LiveTransfer, ClicksDuringATransferAddNothingAndNoneIsKeptForLater)
     ProgramUntil([this] { return InHandshake(); });
     for (const QPoint at : {QPoint(100, 100), QPoint(200, 50), QPoint(30, 220)})
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    // Nor does Undo take one back while the picture is being sent.
+    EXPECT_FALSE(frame->Action(command::kEditUndo)->isEnabled());
+    QTest::keySequence(frame, QKeySequence(QStringLiteral("Ctrl+Z")));
+    frame->OnEditUndo();
     QCoreApplication::processEvents();
     EXPECT_EQ(PointsOf(*app->Document()), picture);
     frame->CancelTransfer();
@@ -185,6 +189,7 @@ TEST_F(LiveTransfer, ClicksDuringATransferAddNothingAndNoneIsKeptForLater)
     QCoreApplication::processEvents();
     EXPECT_EQ(PointsOf(*app->Document()), picture);
     EXPECT_FALSE(app->Document()->IsModified());
+    EXPECT_TRUE(frame->Action(command::kEditUndo)->isEnabled()) << "Undo is offered again";
 
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 60));
     EXPECT_EQ(PointsOf(*app->Document()).size(), picture.size() + 1) << "clicks are taken again";

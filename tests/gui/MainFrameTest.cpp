@@ -85,12 +85,13 @@ TEST_F(MainFrameTest, MenusHaveTheirExactTexts)
     QStringList titles;
     for (const QAction* title : frame.menuBar()->actions())
         titles << title->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_EQ(Shown(Menu(0)),
         (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "Serial Port...", "-",
             "Recent File (greyed)", "-", "E&xit"}));
-    EXPECT_EQ(Shown(Menu(1)), QStringList{"&Status Bar"});
-    EXPECT_EQ(Shown(Menu(2)), QStringList{"&About Orvindel..."});
+    EXPECT_EQ(Shown(Menu(1)), (QStringList{"&Undo\tCtrl+Z (greyed)", "&Redo\tCtrl+Y (greyed)"}));
+    EXPECT_EQ(Shown(Menu(2)), QStringList{"&Status Bar"});
+    EXPECT_EQ(Shown(Menu(3)), QStringList{"&About Orvindel..."});
     EXPECT_TRUE(frame.Action(command::kProgramAtmel)->shortcuts().isEmpty());
 }
 
@@ -126,6 +127,9 @@ TEST_F(MainFrameTest, EveryAcceleratorIsBoundToItsCommand)
 
 TEST_F(MainFrameTest, KeysReachTheirActions)
 {
+    // Two clicks, so that both keys have something to undo.
+    frame.GetActiveView()->OnLButtonUp(0, {10, 10});
+    frame.GetActiveView()->OnLButtonUp(0, {20, 10});
     QSignalSpy open(frame.Action(command::kFileOpen), &QAction::triggered);
     QSignalSpy undo(frame.Action(command::kEditUndo), &QAction::triggered);
     QSignalSpy nextPane(frame.Action(command::kNextPane), &QAction::triggered);
@@ -236,6 +240,10 @@ class MenuPrompt : public MainFrameTest, public testing::WithParamInterface<Hove
 
 TEST_P(MenuPrompt, ShowsWhileHighlightedAndReadyOnceTheMenuCloses)
 {
+    // Something to undo and to redo, so that the Edit menu's items are enabled.
+    frame.GetActiveView()->OnLButtonUp(0, {10, 10});
+    frame.GetActiveView()->OnLButtonUp(0, {20, 10});
+    frame.OnEditUndo();
     frame.SetStatusText(QStringLiteral("Handshake failed!"));
     QMenu* menu = OpenMenu(GetParam().menu);
     EXPECT_EQ(frame.StatusText(), "") << "nothing is highlighted yet";
@@ -252,8 +260,10 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuPrompt,
         HoverCase{"SerialPort", 0, command::kSerialPort, "Choose the serial port that the Microcontroller is connected to"},
         HoverCase{"New", 0, command::kFileNew, "Create a new document"},
         HoverCase{"Exit", 0, command::kAppExit, "Quit the application; prompts to save documents"},
-        HoverCase{"StatusBar", 1, command::kViewStatusBar, "Show or hide the status bar"},
-        HoverCase{"About", 2, command::kAppAbout, "Display program information, version number and copyright"}),
+        HoverCase{"Undo", 1, command::kEditUndo, "Undo the last action"},
+        HoverCase{"Redo", 1, command::kEditRedo, "Redo the previously undone action"},
+        HoverCase{"StatusBar", 2, command::kViewStatusBar, "Show or hide the status bar"},
+        HoverCase{"About", 3, command::kAppAbout, "Display program information, version number and copyright"}),
     [](const testing::TestParamInfo<HoverCase>& c) { return std::string(c.param.name); });
 
 TEST_F(MainFrameTest, TextSetByACommandStaysUntilAMenuIsNextUsed)

@@ -145,3 +145,35 @@ TEST_F(DocumentTest, RecordsBeyondTheThousandthAreDroppedAndCounted)
 }
 
 }  // namespace
+
+// The Windows window has no Qt view: the document alone carries the history.
+TEST_F(DocumentTest, ReplacedPictureComesBackWithUndoAndTheCursorAtItsEnd)
+{
+    for (const Point p : {Point{1, 1}, Point{2, 2}})
+        ASSERT_TRUE(doc.points->Push(p));
+    PointsOf(doc);
+    doc.RecordAppend(1);
+    doc.MarkSaved();
+    const int updatesBefore = view.updates;
+
+    doc.ReplacePicture({{7, 7}, {8, 8}, {9, 9}});
+    EXPECT_EQ(PointsOf(doc), (std::vector<Point>{{7, 7}, {8, 8}, {9, 9}}));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_GT(view.updates, updatesBefore);
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.points->Current(), (Point{2, 2})) << "the next click measures from the end";
+    EXPECT_EQ(PointsOf(doc), (std::vector<Point>{{1, 1}, {2, 2}}));
+    EXPECT_FALSE(doc.IsModified()) << "back where it was saved";
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(PointsOf(doc), (std::vector<Point>{{1, 1}}));
+    EXPECT_FALSE(doc.Undo());
+
+    ASSERT_TRUE(doc.Redo());
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(doc.points->Current(), (Point{9, 9}));
+    EXPECT_FALSE(doc.Redo());
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
+}
