@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -40,7 +42,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CreateStatusBar();
     CreateTransferControls();
     menuBar()->installEventFilter(this);
-    resize(800, 600);
+    // On a small or scaled screen the status bar must still be in view.
+    const QSize room = screen()->availableSize();
+    resize(std::min(800, room.width()), std::min(600, room.height()));
 }
 
 CMainFrame::~CMainFrame() = default;

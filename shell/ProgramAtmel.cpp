@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// The progress bar's text; %v and %m are the bytes sent and the bytes in all.
-const QString kProgressFormat = QStringLiteral("Sending %v of %m bytes");
+// The progress bar's text, the one place that counts the bytes; %v and %m
+// are the bytes sent and the bytes in all.
+const QString kProgressFormat = QStringLiteral("%v of %m bytes");
 
 }  // namespace
 
@@ -101,6 +103,7 @@ void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
         progress = new QProgressBar;
         progress->setObjectName(QStringLiteral("transferProgress"));
         progress->setFormat(kProgressFormat);
+        progress->setToolTip(QStringLiteral("Sending the picture to %1").arg(QString::fromStdString(portDevice)));
         progress->setMaximumHeight(statusBar()->sizeHint().height());
         // As wide as its longest text, so that the message pane keeps the rest.
         const QString longest = QString(kProgressFormat).replace(QStringLiteral("%v"), QString::number(totalBytes))
@@ -108,6 +111,9 @@ void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
         progress->setFixedWidth(progress->fontMetrics().horizontalAdvance(longest)
             + 4 * progress->fontMetrics().averageCharWidth());
         statusBar()->insertPermanentWidget(0, progress);
+        // The message pane needs its room for what the device is doing; the
+        // bar's tip names the port.
+        portPane->hide();
     }
     progress->setRange(0, static_cast<int>(totalBytes));
     progress->setValue(static_cast<int>(sentBytes));
@@ -117,6 +123,7 @@ void CMainFrame::EndTransferProgress()
 {
     delete progress;
     progress = nullptr;
+    portPane->show();
 }
 
 void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)

@@ -24,6 +24,9 @@ public:
         Post([this, sent, total] { emit runner.progressShown(sent, total); });
     }
 
+    // The progress bar beside the text shows the count.
+    void ShowWaiting(std::size_t, std::size_t) override { ShowStatus(DeviceTransfer::kWaitingText); }
+
     void EndProgress() override
     {
         Post([this] { emit runner.progressEnded(); });

@@ -97,7 +97,7 @@ std::string DeviceTransfer::Detail(const std::string& path, const SystemError& s
 
 std::string DeviceTransfer::WaitingText(std::size_t sentBytes, std::size_t totalBytes)
 {
-    return "Waiting for the device to take data (" + std::to_string(sentBytes) + " of " + std::to_string(totalBytes)
+    return std::string(kWaitingText) + " (" + std::to_string(sentBytes) + " of " + std::to_string(totalBytes)
         + " bytes sent)";
 }
 
@@ -218,7 +218,10 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         report.ShowProgress(taken, total);
         if ((progress.Quiet() >= limits.stall) != waiting) {
             waiting = !waiting;
-            report.ShowStatus(waiting ? WaitingText(taken, total) : kSendingText);
+            if (waiting)
+                report.ShowWaiting(taken, total);
+            else
+                report.ShowStatus(kSendingText);
         }
         if (limits.giveUp && progress.Quiet() >= *limits.giveUp) {
             gaveUp = true;

@@ -45,7 +45,8 @@ public:
     // Shown when the device takes data again after WaitingText.
     static constexpr const char* kSendingText = "Sending the picture";
 
-    // "Waiting for the device to take data (1200 of 16000 bytes sent)".
+    static constexpr const char* kWaitingText = "Waiting for the device to take data";
+    // kWaitingText with the count: "... (1200 of 16000 bytes sent)".
     static std::string WaitingText(std::size_t sentBytes, std::size_t totalBytes);
 
     DeviceTransfer(std::string portDevice, TransferReport& sink, Limits bounds);

@@ -15,6 +15,9 @@ public:
     // goes, each time followed by Pump.
     virtual void ShowProgress(std::size_t sentBytes, std::size_t totalBytes) = 0;
     virtual void EndProgress() = 0;
+    // The device has taken nothing for a while; `sentBytes` of `totalBytes`
+    // have gone. Where the progress shows the count, the text need not.
+    virtual void ShowWaiting(std::size_t sentBytes, std::size_t totalBytes);
     // An error the user must acknowledge: `message` is the main text, `detail`
     // (possibly empty) says more.
     virtual void ShowError(const std::string& message, const std::string& detail) = 0;

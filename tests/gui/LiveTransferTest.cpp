@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -59,10 +60,11 @@ class LiveTransfer : public testing::Test {
 protected:
     void SetUp() override { QSettings(QStringLiteral("Orvindel"), QStringLiteral("Orvindel")).clear(); }
 
-    void Start(Mode mode)
+    void Start(Mode mode, std::chrono::milliseconds hold = 0ms)
     {
         DeviceSimulator::Options options;
         options.mode = mode;
+        options.holdAfterAnswer = hold;
         options.idle = 200ms;
         device = std::make_unique<DeviceSimulator>(options);
         device->Start();
@@ -74,7 +76,7 @@ protected:
         view = frame->GetActiveView();
         DeviceTransfer::Limits limits;
         limits.handshake = 60s;
-        limits.stall = 60s;
+        limits.stall = stall;
         frame->SetTransferLimits(limits);
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -131,6 +133,7 @@ protected:
         EXPECT_FALSE(view->testAttribute(Qt::WA_SetCursor)) << "busy cursor left on";
     }
 
+    std::chrono::milliseconds stall = 60s;
     ScriptedPrompts prompts;
     std::unique_ptr<DeviceSimulator> device;
     std::unique_ptr<COrvindelApp> app;
@@ -247,6 +250,31 @@ INSTANTIATE_TEST_SUITE_P(Moments, CancelFromTheWindow,
         CancelCase{"StreamByButton", Mode::Normal, true, false},
         CancelCase{"StreamByEsc", Mode::Normal, true, true}),
     [](const testing::TestParamInfo<CancelCase>& c) { return std::string(c.param.name); });
+
+TEST_F(LiveTransfer, WaitingTextFitsBesideTheBarThatAloneCountsTheBytes)
+{
+    stall = 300ms;
+    Start(Mode::Normal, 30s);
+    frame->resize(640, 480);
+    DrawLongPicture();
+    const std::size_t total = app->Document()->EncodeForDevice().StepBytes();
+    ProgramUntil([this] { return frame->StatusText() == "Waiting for the device to take data"; });
+    QCoreApplication::processEvents();
+
+    ASSERT_NE(Progress(), nullptr);
+    EXPECT_EQ(Progress()->text(), QStringLiteral("0 of %1 bytes").arg(total));
+    int paneEnd = frame->statusBar()->width();
+    for (const QWidget* pane : frame->statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (pane->isVisible() && pane->x() > 0)
+            paneEnd = std::min(paneEnd, pane->x());
+    const int needed = frame->statusBar()->fontMetrics().horizontalAdvance(frame->StatusText());
+    EXPECT_GE(paneEnd, needed + 8) << "the message pane cuts its text off at " << paneEnd << " of " << needed << " px";
+    EXPECT_TRUE(Progress()->toolTip().contains(QString::fromStdString(device->SlavePath())));
+
+    CancelButton()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(frame->PortPane()->isVisible()) << "the port's pane stays away";
+}
 
 struct MenuCase {
     const char* name;

@@ -1,0 +1,8 @@
+#include "TransferReport.h"
+
+#include "DeviceTransfer.h"
+
+void TransferReport::ShowWaiting(std::size_t sentBytes, std::size_t totalBytes)
+{
+    ShowStatus(DeviceTransfer::WaitingText(sentBytes, totalBytes));
+}
