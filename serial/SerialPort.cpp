@@ -74,13 +74,15 @@ void SerialPort::Record(const PortException& error)
 bool SerialPort::HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);
-    if (!changed.wait_for(lock, limit, [&worker] { return worker.Settled(); })
+    if (!worker.changed.wait_for(lock, limit, [&worker] { return worker.Settled(); })
         || worker.state == Worker::State::Ended)
         return false;
     worker.job = job;
     worker.state = Worker::State::Handed;
     worker.handed += job.length;
-    changed.notify_all();
+    // Unlocked first, so that the worker does not wake only to wait for the lock.
+    lock.unlock();
+    worker.changed.notify_all();
     return true;
 }
 
@@ -108,7 +110,7 @@ std::uint64_t SerialPort::BytesReceived() const
 bool SerialPort::WaitReceived(std::uint64_t seen, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);
-    changed.wait_for(lock, limit,
+    reader.changed.wait_for(lock, limit,
         [&] { return bytesReceived.load() > seen || reader.state == Worker::State::Ended || stopping; });
     return bytesReceived.load() > seen;
 }
@@ -129,7 +131,7 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
     if (prepared)
         Record(PortException(PortException::kNoEvent, prepared));
     while (!prepared) {
-        changed.wait(lock, [&] { return worker.state == Worker::State::Handed || stopping; });
+        worker.changed.wait(lock, [&] { return worker.state == Worker::State::Handed || stopping; });
         const bool handed = worker.state == Worker::State::Handed;
         if (!handed || (stopping && !worker.finishesBeforeStop))
             break;
@@ -140,14 +142,14 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
         const std::optional<PortException> error = (this->*transfer)(job);
         lock.lock();
         worker.state = Worker::State::Idle;
-        changed.notify_all();
+        worker.changed.notify_all();
         if (error) {
             Record(*error);
             break;
         }
     }
     worker.state = Worker::State::Ended;
-    changed.notify_all();
+    worker.changed.notify_all();
 }
 
 std::optional<PortException> SerialPort::Send(const Job& job)
@@ -180,7 +182,7 @@ std::optional<PortException> SerialPort::Poll(const Job& job)
                 const std::lock_guard guard(mutex);
                 bytesReceived += result.count;
             }
-            changed.notify_all();
+            reader.changed.notify_all();
         }
         if (auto error = Failure(result, PortException::kReadFailed))
             return error;
@@ -211,7 +213,7 @@ bool SerialPort::WaitSent(std::chrono::milliseconds limit)
 {
     const Clock::time_point deadline = Clock::now() + limit;
     std::unique_lock lock(mutex);
-    const bool idle = changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
+    const bool idle = writer.changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
     const bool written = bytesWritten.load() >= writer.handed && !discarded;
     lock.unlock();
     return idle && written && port->Drain(Left(deadline));
@@ -241,7 +243,7 @@ void SerialPort::Discard()
     {
         std::unique_lock lock(mutex);
         CancelWriting();
-        changed.wait_for(lock, kHandOffLimit, [this] { return writer.Settled(); });
+        writer.changed.wait_for(lock, kHandOffLimit, [this] { return writer.Settled(); });
     }
     bytesDropped += port->OutputQueued();
     port->DiscardOutput();
@@ -259,8 +261,9 @@ void SerialPort::Close()
     stopping = true;
     if (reader.state == Worker::State::Busy)
         port->CancelRead();
-    changed.notify_all();
-    const bool idle = changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
+    reader.changed.notify_all();
+    writer.changed.notify_all();
+    const bool idle = writer.changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
     const bool allWritten = bytesWritten.load() >= writer.handed;
     lock.unlock();
 

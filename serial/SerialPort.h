@@ -85,6 +85,7 @@ private:
     using Transfer = std::optional<PortException> (SerialPort::*)(const Job& job);
 
     // A worker: its thread, and the state that it and the owner share, guarded by `mutex`.
+    // Each has its own condition, so that one worker's news wakes no one who waits on the other.
     struct Worker {
         enum class State { Idle, Handed, Busy, Ended };
         explicit Worker(bool finishes) : finishesBeforeStop(finishes) {}
@@ -96,6 +97,8 @@ private:
         // Whether a job handed over before the stop request still runs.
         const bool finishesBeforeStop;
         std::thread thread;
+        // Its state changed; the reader's also tells of bytes received.
+        std::condition_variable changed;
 
         // Ready for a hand-off, or past taking one.
         bool Settled() const { return state == State::Idle || state == State::Ended; }
@@ -119,7 +122,6 @@ private:
     std::unique_ptr<SerialLine> port;
 
     mutable std::mutex mutex;
-    std::condition_variable changed;
     Worker writer{true};
     Worker reader{false};
     bool stopping = false;  // guarded by `mutex`
