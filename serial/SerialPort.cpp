@@ -74,12 +74,17 @@ void SerialPort::Record(const PortException& error)
 bool SerialPort::HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);
+    if (worker.repeating) {
+        worker.repeating = false;
+        worker.changed.notify_all();
+    }
     if (!worker.changed.wait_for(lock, limit, [&worker] { return worker.Settled(); })
         || worker.state == Worker::State::Ended)
         return false;
     worker.job = job;
     worker.state = Worker::State::Handed;
     worker.handed += job.length;
+    worker.repeating = job.every > std::chrono::milliseconds::zero();
     // Unlocked first, so that the worker does not wake only to wait for the lock.
     lock.unlock();
     worker.changed.notify_all();
@@ -92,6 +97,15 @@ bool SerialPort::Write(const std::uint8_t* buffer, std::uint32_t length, std::ch
     job.bytes = buffer;
     job.length = length;
     return HandOff(writer, job, limit);
+}
+
+bool SerialPort::Repeat(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds every)
+{
+    Job job;
+    job.bytes = buffer;
+    job.length = length;
+    job.every = every;
+    return HandOff(writer, job, kHandOffLimit);
 }
 
 bool SerialPort::Read(std::atomic<std::uint8_t>* buffer, std::uint32_t length)
@@ -154,15 +168,25 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
 
 std::optional<PortException> SerialPort::Send(const Job& job)
 {
-    std::uint32_t done = 0;
-    while (done < job.length && cancelledTicket.load() < job.ticket) {
-        const LineResult result = port->Write(job.bytes + done, job.length - done);
-        done += static_cast<std::uint32_t>(result.count);
-        bytesWritten += result.count;
-        if (auto error = Failure(result, PortException::kWriteFailed))
-            return error;
+    for (;;) {
+        std::uint32_t done = 0;
+        while (done < job.length && cancelledTicket.load() < job.ticket) {
+            const LineResult result = port->Write(job.bytes + done, job.length - done);
+            done += static_cast<std::uint32_t>(result.count);
+            bytesWritten += result.count;
+            if (auto error = Failure(result, PortException::kWriteFailed))
+                return error;
+        }
+        if (job.every <= std::chrono::milliseconds::zero())
+            return std::nullopt;
+        // The pause is the writer's own, so that a repeated send wakes no other thread.
+        std::unique_lock lock(mutex);
+        const auto ended = [&] { return !writer.repeating || stopping || cancelledTicket.load() >= job.ticket; };
+        if (writer.changed.wait_for(lock, job.every, ended))
+            return std::nullopt;
+        // Counted as handed over, so that what was written still matches what was asked.
+        writer.handed += job.length;
     }
-    return std::nullopt;
 }
 
 std::optional<PortException> SerialPort::Poll(const Job& job)
@@ -231,6 +255,8 @@ void SerialPort::CancelWriting()
     if (writer.state == Worker::State::Handed)
         writer.state = Worker::State::Idle;
     cancelledTicket = writer.taken;
+    writer.repeating = false;
+    writer.changed.notify_all();
     if (writer.state == Worker::State::Busy)
         port->CancelWrite();
 }

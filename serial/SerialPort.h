@@ -40,6 +40,10 @@ public:
     // for that, returns whether the hand-off took place. The buffer must stay
     // valid until sent. Never throws.
     bool Write(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds limit = kHandOffLimit);
+    // Hands the buffer to the writer as Write does (waiting at most
+    // kHandOffLimit), to be sent again `every` so long after each time it has
+    // gone, until the next hand-off, Discard or teardown ends the repeating.
+    bool Repeat(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds every);
     // Arms the reader once it is idle (waiting at most kHandOffLimit): from
     // then on it polls the line, storing each read's bytes at the start of
     // `buffer` (later bytes overwrite earlier ones), until a read finds all
@@ -80,6 +84,7 @@ private:
         const std::uint8_t* bytes = nullptr;
         std::atomic<std::uint8_t>* reply = nullptr;
         std::uint32_t length = 0;
+        std::chrono::milliseconds every{0};  // sent again so long after each send; 0: once
         std::uint64_t ticket = 0;  // the how-manieth job its worker took
     };
     using Transfer = std::optional<PortException> (SerialPort::*)(const Job& job);
@@ -94,6 +99,7 @@ private:
         Job job;
         std::uint64_t taken = 0;   // jobs taken
         std::uint64_t handed = 0;  // bytes handed over in all
+        bool repeating = false;    // the job runs on until this is cleared
         // Whether a job handed over before the stop request still runs.
         const bool finishesBeforeStop;
         std::thread thread;

@@ -144,9 +144,13 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     };
 
     report.ShowStatus(kAttemptText);
-    port->Write(&kHandshakeValue, 1);
+    // The writer sends the handshake value again and again by itself, so that
+    // only the answer, a check or the limit wakes this thread. A writer held
+    // up by flow control sends the next one only once the device took this one.
+    port->Repeat(&kHandshakeValue, 1, limits.handshakeInterval);
     port->Read(reply.data(), 1);
     const Clock::time_point start = Clock::now();
+    const Clock::time_point limit = start + limits.handshake;
     std::uint64_t received = 0;
     while (reply[0].load() == 0) {
         if (cancelled)
@@ -155,11 +159,9 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
             port->Close();
             return lost(*error);
         }
-        // A writer held up by flow control need not be waited for: the byte
-        // already with it is the one the device will see.
-        port->Write(&kHandshakeValue, 1, limits.handshakeInterval);
         report.Pump();
-        if (Clock::now() - start > limits.handshake) {
+        const Clock::time_point now = Clock::now();
+        if (now > limit) {
             port->Close();
             // A line lost just now is the cause, not a device that never answered.
             if (const auto error = port->WorkerError())
@@ -167,8 +169,8 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
             report.ShowStatus(kTimeoutText);
             return Outcome::TimedOut;
         }
-        // Woken by the answer itself: the line stays idle no longer than it must.
-        port->WaitReceived(received, limits.handshakeInterval);
+        const auto untilLimit = std::chrono::ceil<std::chrono::milliseconds>(limit - now) + std::chrono::milliseconds(1);
+        port->WaitReceived(received, std::min(limits.handshakeCheck, untilLimit));
         received = port->BytesReceived();
     }
 

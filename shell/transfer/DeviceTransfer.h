@@ -24,6 +24,9 @@ public:
         // One handshake byte per interval: the device answers the first it
         // sees, so sending faster would only keep a core busy.
         std::chrono::milliseconds handshakeInterval{10};
+        // Meanwhile the answer wakes the transfer at once; a cancel, or the
+        // writer's failure, is seen within this.
+        std::chrono::milliseconds handshakeCheck{50};
         // A stream that the device has taken nothing of for this long shows
         // that it waits for the device; a device may pace the line for as long
         // as it likes.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -96,6 +97,53 @@ TEST_F(PortOnPty, EveryBufferArrivesOnceAndInOrder)
     EXPECT_EQ(pty.Receive(values.size(), kPatience), values);
     ExpectSilence();
 }
+
+// A repeated buffer goes out again and again until something ends it; then
+// nothing of it follows what the writer is handed next.
+struct RepeatEnd {
+    const char* name;
+    enum class By { HandOff, Discard, Close } by;
+};
+
+class RepeatedBuffer : public PortOnPty, public testing::WithParamInterface<RepeatEnd> {};
+
+TEST_P(RepeatedBuffer, GoesOutUntilEndedAndNeverAfter)
+{
+    const std::uint8_t value = 0xfc;
+    ASSERT_TRUE(port.Repeat(&value, 1, 5ms));
+    EXPECT_EQ(pty.Receive(3, kPatience), (Bytes{value, value, value})) << "the buffer was not sent again";
+
+    const Bytes next{1, 2, 3};
+    switch (GetParam().by) {
+    case RepeatEnd::By::HandOff:
+        ASSERT_TRUE(Write(next));
+        EXPECT_TRUE(port.WaitSent(kPatience)) << "the repeats upset the count of what was handed over";
+        break;
+    case RepeatEnd::By::Discard:
+        port.Discard();
+        break;
+    case RepeatEnd::By::Close:
+        port.Close();
+        break;
+    }
+    Bytes after = pty.Receive(1000, 100ms);
+    if (GetParam().by == RepeatEnd::By::HandOff) {
+        ASSERT_GE(after.size(), next.size());
+        EXPECT_EQ(Bytes(after.end() - 3, after.end()), next) << "the next buffer did not come last";
+        after.resize(after.size() - next.size());
+    }
+    EXPECT_EQ(std::count(after.begin(), after.end(), value), static_cast<long>(after.size()));
+    // Silence for longer than many repeats: the repeating has ended.
+    ExpectSilence();
+    port.Close();
+    EXPECT_EQ(port.OutputDiscarded(), GetParam().by == RepeatEnd::By::Discard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RepeatedBuffer,
+                         testing::Values(RepeatEnd{"NextHandOff", RepeatEnd::By::HandOff},
+                                         RepeatEnd{"Discard", RepeatEnd::By::Discard},
+                                         RepeatEnd{"Close", RepeatEnd::By::Close}),
+                         [](const testing::TestParamInfo<RepeatEnd>& p) { return p.param.name; });
 
 TEST_F(PortOnPty, WaitSentCountsEveryByte)
 {
