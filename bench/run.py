@@ -18,6 +18,7 @@ import time
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 ORVINDEL = os.path.join(BUILD, "shell", "orvindel")
+CLI = os.path.join(BUILD, "shell", "console", "orvindel-cli")
 DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
 WINDOW_BENCH = os.path.join(BUILD, "bench", "window_bench")
@@ -143,23 +144,59 @@ def line_rate(tmp, runs=5):
            "until the program said \"Sending Completed\", over the line time; no goal")
 
 
+def task_wakeups(pid):
+    """Voluntary context switches of each thread of a process, by thread id: each is a sleep that something ended."""
+    counts = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        counts[tid] = int(line.split()[1])
+        except OSError:
+            pass
+    return counts
+
+
+def write_calls(pid):
+    with open(f"/proc/{pid}/io") as f:
+        for line in f:
+            if line.startswith("syscw:"):
+                return int(line.split()[1])
+    raise RuntimeError("no syscw in /proc/%d/io" % pid)
+
+
+def silent_handshake(command):
+    """One handshake with a silent device until it times out: the CPU share over the whole run, and the
+    wake-ups of the busiest thread per handshake byte between 1 s and 4 s into it (each byte is one write)."""
+    start = time.monotonic()
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    wakeups, writes = task_wakeups(proc.pid), write_calls(proc.pid)
+    time.sleep(3)
+    later, bytes_sent = task_wakeups(proc.pid), write_calls(proc.pid) - writes
+    _, _, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    busiest = max(later[t] - wakeups.get(t, 0) for t in later)
+    return (usage.ru_utime + usage.ru_stime) / wall, busiest / max(bytes_sent, 1)
+
+
 def cpu_share(tmp, runs=3):
     picture = os.path.join(tmp, "small.orv")
     write_picture(picture, [(0, 0), (100, 100)])
     device = Device("--mode", "silent", "--stay")
-    shares = []
     try:
-        for _ in range(runs):
-            start = time.monotonic()
-            proc = subprocess.Popen([ORVINDEL, "--program", picture, "--port", device.path],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            _, _, usage = os.wait4(proc.pid, 0)
-            wall = time.monotonic() - start
-            shares.append((usage.ru_utime + usage.ru_stime) / wall)
+        for name, program in (("handshake", ORVINDEL), ("handshake-cli", CLI)):
+            runs_of = [silent_handshake([program, "--program", picture, "--port", device.path]) for _ in range(runs)]
+            share = statistics.median(r[0] for r in runs_of)
+            report(f"{name}/cpu-share", f"{share:.4f}", "5 s silent handshake, start-up included; goal: at most 0.01",
+                   share <= 0.01)
+            wakes = max(r[1] for r in runs_of)
+            report(f"{name}/wakeups-per-byte", f"{wakes:.2f}",
+                   "voluntary context switches of the busiest thread per handshake byte, worst of %d runs; "
+                   "goal: at most 2" % runs, wakes <= 2)
     finally:
         device.stop()
-    share = statistics.median(shares)
-    report("handshake/cpu-share", f"{share:.4f}", "goal: at most 0.02", share <= 0.02)
 
 
 def drawing_picture():
@@ -320,7 +357,7 @@ def window(tmp, runs=3):
         report(f"window/longest-stall-{name}", f"{worst:.1f} ms", "worst of %d runs; goal: at most 30 ms" % runs,
                worst <= 30)
     share = statistics.median(r["cpu_share"] for r in shares)
-    report("window/handshake-cpu-share", f"{share:.4f}", "5 s silent handshake; goal: at most 0.02", share <= 0.02)
+    report("window/handshake-cpu-share", f"{share:.4f}", "5 s silent handshake; goal: at most 0.015", share <= 0.015)
     for name, results in (("handshake", handshake_cancels), ("stream", stream_cancels)):
         if any(r["outcome"] != "cancelled" or r["port_free_ms"] < 0 for r in results):
             raise RuntimeError("window cancel in the %s: %s" % (name, results))
