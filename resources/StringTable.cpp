@@ -5,8 +5,11 @@
 
 namespace {
 
-constexpr std::array<StringResource, 58> kStrings{{
+constexpr std::array<StringResource, 61> kStrings{{
     {128, "Orvindel Control Program\n\nOrvindel File\nOrvindel File(*.orv)\n.orv\nOrvindelFile\nOrvindelFile"},
+    {300, "%1 of %2 points"},
+    {301, "The picture is full: %1 points"},
+    {302, "%1, %2"},
     {32771, "Program the Microcontroller with this picture.\nProgram ATMEL"},
     {32772, "Choose the serial port that the Microcontroller is connected to\nSerial Port"},
     {57344, "Orvindel"},

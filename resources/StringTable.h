@@ -12,6 +12,9 @@ struct StringResource {
 namespace text {
 inline constexpr int kDocumentTemplate = 128;
 inline constexpr int kAppName = 57344;
+inline constexpr int kPointCount = 300;
+inline constexpr int kPictureFull = 301;
+inline constexpr int kPointerAt = 302;
 inline constexpr int kIdleMessage = 57345;
 inline constexpr int kIndicatorCaps = 59137;
 inline constexpr int kIndicatorNum = 59138;

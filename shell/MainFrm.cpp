@@ -29,6 +29,11 @@ QString Prompt(int command)
     return QString::fromUtf8(CommandPrompt(command));
 }
 
+QString Text(int id)
+{
+    return QString::fromUtf8(ResourceString(id));
+}
+
 constexpr std::array kIndicatorTexts{text::kIndicatorCaps, text::kIndicatorNum, text::kIndicatorScroll};
 constexpr std::chrono::milliseconds kLockPollInterval{250};
 
@@ -53,8 +58,26 @@ void CMainFrame::SetView(COrvindelView* newView)
 {
     view = newView;
     setCentralWidget(view);
-    connect(view, &COrvindelView::pictureChanged, this, &CMainFrame::UpdateEditCommands);
+    connect(view, &COrvindelView::pictureChanged, this, &CMainFrame::OnPictureChanged);
+    connect(view, &COrvindelView::pictureFull, this, &CMainFrame::OnPictureFull);
+    connect(view, &COrvindelView::pointerMoved, this, [this](Point at) {
+        pointerPane->setText(Text(text::kPointerAt).arg(at.x).arg(at.y));
+    });
+    connect(view, &COrvindelView::pointerLeft, pointerPane, &QLabel::clear);
+    OnPictureChanged();
+}
+
+void CMainFrame::OnPictureChanged()
+{
     UpdateEditCommands();
+    // The view may come before the document's first picture.
+    const Points* points = view->GetDocument().points.get();
+    pointCountPane->setText(Text(text::kPointCount).arg(points != nullptr ? points->Count() : 0).arg(Points::kCapacity));
+}
+
+void CMainFrame::OnPictureFull()
+{
+    SetStatusText(Text(text::kPictureFull).arg(Points::kCapacity));
 }
 
 COrvindelDoc* CMainFrame::GetActiveDocument() const
@@ -163,6 +186,11 @@ QAction* CMainFrame::AddCommand(int command, const QString& text)
     auto* action = new QAction(text, this);
     action->setData(command);
     action->setStatusTip(Prompt(command));
+    // A full picture's notice lasts until the next command.
+    connect(action, &QAction::triggered, this, [this] {
+        if (StatusText() == Text(text::kPictureFull).arg(Points::kCapacity))
+            ShowIdleMessage();
+    });
     actions[command] = action;
     return action;
 }
@@ -245,6 +273,16 @@ void CMainFrame::CreateAccelerators()
 
 void CMainFrame::CreateStatusBar()
 {
+    pointerPane = new QLabel(this);
+    pointerPane->setObjectName(QStringLiteral("pointer"));
+    pointerPane->setMinimumWidth(pointerPane->fontMetrics().horizontalAdvance(Text(text::kPointerAt).arg(-88888).arg(-88888)));
+    statusBar()->addPermanentWidget(pointerPane);
+    pointCountPane = new QLabel(this);
+    pointCountPane->setObjectName(QStringLiteral("pointCount"));
+    // As wide as its longest text, so that the panes beside it stay put.
+    pointCountPane->setMinimumWidth(pointCountPane->fontMetrics().horizontalAdvance(
+        Text(text::kPointCount).arg(Points::kCapacity).arg(Points::kCapacity)));
+    statusBar()->addPermanentWidget(pointCountPane);
     portPane = new QLabel(this);
     portPane->setObjectName(QStringLiteral("port"));
     portPane->setToolTip(QStringLiteral("The serial port that Program ATMEL opens"));

@@ -81,6 +81,9 @@ public:
     const std::string& PortDevice() const { return portDevice; }
     // The status bar's pane that names it, left of CAP.
     QLabel* PortPane() const { return portPane; }
+    // "N of 1000 points", and the pointer's picture coordinates while it is over the view.
+    QLabel* PointCountPane() const { return pointCountPane; }
+    QLabel* PointerPane() const { return pointerPane; }
 
 signals:
     void recentFileChosen(int index);
@@ -102,6 +105,8 @@ private:
     void ShowTransferStatus(const QString& text);
     // Enabled only when there is something to undo or redo.
     void UpdateEditCommands();
+    void OnPictureChanged();
+    void OnPictureFull();
     void CreateTransferControls();
     void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
     void EndTransferProgress();
@@ -117,6 +122,8 @@ private:
     QString recentPlaceholder;
     QList<QAction*> recentActions;
     QLabel* portPane = nullptr;
+    QLabel* pointCountPane = nullptr;
+    QLabel* pointerPane = nullptr;
     std::array<QLabel*, 3> indicators{};
     LockKeys lockKeys;
     QTimer lockPoll;

@@ -1,5 +1,7 @@
 #include "OrvindelView.h"
 
+#include <vector>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +15,8 @@ COrvindelView::COrvindelView(COrvindelDoc& doc, QWidget* parent) : QWidget(paren
     setBackgroundRole(QPalette::Base);
     // Every paint covers the whole client area.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The status bar follows the pointer's picture coordinates.
+    setMouseTracking(true);
     document.AddView(this);
 }
 
@@ -26,29 +30,32 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
     if (!acceptsClicks)
         return;
     const std::int32_t before = GetDocument().points->Count();
-    AppendClick(point);
+    const bool reached = AppendClick(point);
     // The whole click, its split points with it, is one step for Undo.
     GetDocument().RecordAppend(before);
     if (GetDocument().points->Count() != before)
         emit pictureChanged();
+    if (!reached)
+        emit pictureFull();
 }
 
-void COrvindelView::AppendClick(Point point)
+bool COrvindelView::AppendClick(Point point)
 {
     Points& points = *GetDocument().points;
-    if (points.Count() == 0) {
-        Append(point);
-        return;
-    }
+    if (points.Count() == 0)
+        return Append(point);
     // Split from the end that the list has now, with one point held as with
     // more, so that every step a click makes fits the device's one-byte step.
     // Only what the list can still take is worked out: a click far from the
     // end costs no more than a near one.
+    const Point end = points.Current();
     const auto room = static_cast<std::size_t>(points.Capacity() - points.Count());
-    for (const Point next : SplitSegment(points.Current(), point, room)) {
+    const std::vector<Point> chain = SplitSegment(end, point, room);
+    for (const Point next : chain) {
         if (!Append(next))
-            return;
+            return false;
     }
+    return static_cast<std::int64_t>(chain.size()) == SplitCount(end, point);
 }
 
 bool COrvindelView::Append(Point point)
@@ -86,6 +93,22 @@ void COrvindelView::OnUpdate()
 {
     update();
     emit pictureChanged();
+}
+
+void COrvindelView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (rect().contains(at))
+        emit pointerMoved({at.x(), at.y()});
+    else
+        emit pointerLeft();
+    QWidget::mouseMoveEvent(event);
+}
+
+void COrvindelView::leaveEvent(QEvent* event)
+{
+    emit pointerLeft();
+    QWidget::leaveEvent(event);
 }
 
 void COrvindelView::mouseReleaseEvent(QMouseEvent* event)

@@ -38,8 +38,15 @@ public:
 signals:
     // A click added points, or the picture changed as a whole.
     void pictureChanged();
+    // A click was refused, or cut short, because the picture holds all the points it can.
+    void pictureFull();
+    // The pointer is over the view at this point of the picture, or has left it.
+    void pointerMoved(Point at);
+    void pointerLeft();
 
 protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -47,7 +54,8 @@ protected:
     virtual std::unique_ptr<DrawingContext> OpenClientContext();
 
 private:
-    void AppendClick(Point point);
+    // False when the list could not take the whole click.
+    bool AppendClick(Point point);
     // Appends one point and draws its segment; false when the list is full.
     bool Append(Point point);
 

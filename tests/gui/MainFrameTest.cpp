@@ -171,6 +171,71 @@ TEST_F(MainFrameTest, PortInUseShowsLeftOfTheIndicators)
     EXPECT_TRUE(frame.PortPane()->isVisible()) << "a status text hides it";
 }
 
+TEST_F(MainFrameTest, PointCountFollowsClicksUndoAndNew)
+{
+    COrvindelView* view = frame.GetActiveView();
+    EXPECT_EQ(frame.PointCountPane()->text(), "0 of 1000 points");
+    EXPECT_TRUE(frame.PointCountPane()->isVisible());
+    EXPECT_LT(frame.PointCountPane()->x(), frame.PortPane()->x());
+    view->OnLButtonUp(0, {10, 10});
+    view->OnLButtonUp(0, {300, 10});
+    EXPECT_EQ(frame.PointCountPane()->text(), "4 of 1000 points") << "split points count";
+    frame.OnEditUndo();
+    EXPECT_EQ(frame.PointCountPane()->text(), "1 of 1000 points");
+    ASSERT_TRUE(document.OnNewDocument());
+    document.UpdateAllViews();
+    EXPECT_EQ(frame.PointCountPane()->text(), "0 of 1000 points");
+}
+
+TEST_F(MainFrameTest, PointerPaneShowsThePictureCoordinatesOnlyOverTheView)
+{
+    COrvindelView* view = frame.GetActiveView();
+    QTest::mouseMove(view, QPoint(120, 45));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame.PointerPane()->text() == "120, 45"; }, 2000))
+        << frame.PointerPane()->text().toStdString();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_EQ(frame.PointerPane()->text(), "");
+}
+
+struct FullCase {
+    const char* name;
+    int held;
+    int dx;
+    bool notice;
+};
+
+void PrintTo(const FullCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FullPicture : public MainFrameTest, public testing::WithParamInterface<FullCase> {};
+
+TEST_P(FullPicture, SaysSoUntilTheNextCommand)
+{
+    const FullCase& c = GetParam();
+    while (document.points->Count() < c.held)
+        document.points->Push({300, 300});
+    document.UpdateAllViews();
+    frame.SetStatusText(QStringLiteral("Ready"));
+    frame.GetActiveView()->OnLButtonUp(0, {300 + c.dx, 300});
+    const QString full = QStringLiteral("The picture is full: 1000 points");
+    EXPECT_EQ(frame.StatusText() == full, c.notice) << frame.StatusText().toStdString();
+    if (!c.notice)
+        return;
+    frame.GetActiveView()->OnLButtonUp(0, {310, 300});
+    EXPECT_EQ(frame.StatusText(), full) << "a click is no command";
+    frame.Action(command::kViewStatusBar)->trigger();
+    EXPECT_EQ(frame.StatusText(), "Ready");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullPicture,
+    testing::Values(FullCase{"RefusedClick", 1000, 10, true}, FullCase{"ClickCutShort", 999, 300, true},
+        FullCase{"LastPointFits", 999, 10, false}, FullCase{"SplitFitsExactly", 997, 300, false},
+        FullCase{"ClickOnTheEndOfAFullPicture", 1000, 0, false}, FullCase{"RoomLeft", 10, 300, false}),
+    [](const testing::TestParamInfo<FullCase>& c) { return std::string(c.param.name); });
+
 TEST_F(MainFrameTest, IndicatorsAreBlankWhereThePlatformCannotTell)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
