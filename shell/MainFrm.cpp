@@ -62,9 +62,21 @@ void CMainFrame::SetView(COrvindelView* newView)
     connect(view, &COrvindelView::pictureFull, this, &CMainFrame::OnPictureFull);
     connect(view, &COrvindelView::pointerMoved, this, [this](Point at) {
         pointerPane->setText(Text(text::kPointerAt).arg(at.x).arg(at.y));
+        ShowPicturePanes();
     });
-    connect(view, &COrvindelView::pointerLeft, pointerPane, &QLabel::clear);
+    connect(view, &COrvindelView::pointerLeft, this, [this] {
+        pointerPane->clear();
+        ShowPicturePanes();
+    });
     OnPictureChanged();
+}
+
+void CMainFrame::ShowPicturePanes()
+{
+    // A transfer's progress and its status need the room, and the picture cannot change meanwhile.
+    const bool idle = !transfer.Running();
+    pointCountPane->setVisible(idle);
+    pointerPane->setVisible(idle && !pointerPane->text().isEmpty());
 }
 
 void CMainFrame::OnPictureChanged()
@@ -246,6 +258,7 @@ void CMainFrame::OnEditRedo()
 
 void CMainFrame::UpdateEditCommands()
 {
+    ShowPicturePanes();
     const COrvindelDoc* doc = GetActiveDocument();
     const bool idle = doc != nullptr && !transfer.Running();
     Action(command::kEditUndo)->setEnabled(idle && doc->CanUndo());
@@ -275,7 +288,7 @@ void CMainFrame::CreateStatusBar()
 {
     pointerPane = new QLabel(this);
     pointerPane->setObjectName(QStringLiteral("pointer"));
-    pointerPane->setMinimumWidth(pointerPane->fontMetrics().horizontalAdvance(Text(text::kPointerAt).arg(-88888).arg(-88888)));
+    pointerPane->hide();
     statusBar()->addPermanentWidget(pointerPane);
     pointCountPane = new QLabel(this);
     pointCountPane->setObjectName(QStringLiteral("pointCount"));

@@ -107,6 +107,7 @@ private:
     void UpdateEditCommands();
     void OnPictureChanged();
     void OnPictureFull();
+    void ShowPicturePanes();
     void CreateTransferControls();
     void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
     void EndTransferProgress();

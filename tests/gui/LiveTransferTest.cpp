@@ -179,6 +179,7 @@ TEST_F(LiveTransfer, ClicksDuringATransferAddNothingAndNoneIsKeptForLater)
     const std::vector<Point> picture = PointsOf(*app->Document());
 
     ProgramUntil([this] { return InHandshake(); });
+    EXPECT_FALSE(frame->PointCountPane()->isVisible()) << "the transfer's status takes the room";
     for (const QPoint at : {QPoint(100, 100), QPoint(200, 50), QPoint(30, 220)})
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
     // Nor does Undo take one back while the picture is being sent.
@@ -193,6 +194,7 @@ TEST_F(LiveTransfer, ClicksDuringATransferAddNothingAndNoneIsKeptForLater)
     EXPECT_EQ(PointsOf(*app->Document()), picture);
     EXPECT_FALSE(app->Document()->IsModified());
     EXPECT_TRUE(frame->Action(command::kEditUndo)->isEnabled()) << "Undo is offered again";
+    EXPECT_TRUE(frame->PointCountPane()->isVisible()) << "the count is back beside the port";
 
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 60));
     EXPECT_EQ(PointsOf(*app->Document()).size(), picture.size() + 1) << "clicks are taken again";
