@@ -229,6 +229,10 @@ void CMainFrame::CreateMenus()
                 break;
             case MenuItem::Kind::Command:
                 menu->addAction(AddCommand(item.command, QString::fromUtf8(item.text)));
+                if (item.command == command::kProgramAtmel) {
+                    menu->setToolTipsVisible(true);
+                    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateProgramHint);
+                }
                 break;
             }
         }

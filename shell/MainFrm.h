@@ -103,6 +103,8 @@ private:
     // prompts only cover for a while.
     void ShowIdleMessage();
     void ShowTransferStatus(const QString& text);
+    // Program ATMEL's tip: what it will do with the picture shown.
+    void UpdateProgramHint();
     // Enabled only when there is something to undo or redo.
     void UpdateEditCommands();
     void OnPictureChanged();

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include <QAction>
@@ -51,6 +52,22 @@ void CMainFrame::OnProgramAtmel()
     cancelKey->setEnabled(true);
     transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
     UpdateEditCommands();
+}
+
+void CMainFrame::UpdateProgramHint()
+{
+    COrvindelDoc* doc = GetActiveDocument();
+    if (doc == nullptr)
+        return;
+    QString hint;
+    try {
+        // The command itself still answers an empty picture with "File is Empty!".
+        if (doc->EncodeForDevice().steps == 0)
+            hint = QStringLiteral("Click points first");
+    } catch (const std::length_error&) {
+        // Too long to send: the command says so when it is chosen.
+    }
+    Action(command::kProgramAtmel)->setToolTip(hint);
 }
 
 void CMainFrame::CancelTransfer()

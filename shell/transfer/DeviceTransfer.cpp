@@ -118,19 +118,13 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::PortError;
     }
 
-    // A transfer that went wrong after the port opened: the box, and the same
-    // text in the status bar, so that it does not go on saying what was tried.
-    const auto fail = [&](const std::string& message, const std::string& detail) {
-        report.ShowStatus(message);
-        report.ShowError(message, detail);
-    };
     // A worker's failure is the line gone: its own text and the system's
     // reason are the detail.
     const auto lost = [&](const PortException& error) {
         std::string detail = Detail(device, {}, reader) + "\n" + error.message;
         if (error.systemError)
             detail += ": " + error.systemError.Text() + ".";
-        fail(kLostText, detail);
+        report.ShowFailure(kLostText, detail);
         return Outcome::Failed;
     };
 
@@ -179,7 +173,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         stream = encode();
     } catch (const std::length_error& e) {
         port->Close();
-        fail(e.what(), "");
+        report.ShowFailure(e.what(), "");
         return Outcome::Failed;
     }
     if (stream.steps == 0) {
@@ -239,7 +233,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     if (const auto error = port->WorkerError())
         return lost(*error);
     if (gaveUp || port->OutputDiscarded()) {
-        fail(kStalledText, Detail(device, {}, reader));
+        report.ShowFailure(kStalledText, Detail(device, {}, reader));
         return Outcome::Failed;
     }
     report.ShowStatus(kSentText);

@@ -44,6 +44,8 @@ public:
             err << detail << '\n';
         err.flush();
     }
+    // Said once, with its detail, where errors go.
+    void ShowFailure(const std::string& message, const std::string& detail) override { ShowError(message, detail); }
     void Pump() override {}
 
 private:

@@ -21,6 +21,10 @@ public:
     // An error the user must acknowledge: `message` is the main text, `detail`
     // (possibly empty) says more.
     virtual void ShowError(const std::string& message, const std::string& detail) = 0;
+    // A transfer that went wrong after the port opened: by default the error,
+    // and the same text as the status, so that it does not go on saying what
+    // was tried.
+    virtual void ShowFailure(const std::string& message, const std::string& detail);
     // Lets the window repaint what is due while the transfer holds its thread.
     virtual void Pump() = 0;
 };

@@ -144,12 +144,12 @@ CASES = [
          (0, AT_ONCE)),
     Case("wrong answer", "answer 7", [(0, 0), (10, 10)], [], 1, "Attempting Handshake\nHandshake failed!\n", "",
          whole(), (0, AT_ONCE)),
-    Case("hang-up in the handshake", "hang up", FAR, [], 1, "Attempting Handshake\n" + LOST + "\n",
+    Case("hang-up in the handshake", "hang up", FAR, [], 1, "Attempting Handshake\n",
          (LOST + "\nDevice: ",), whole(), (0, AT_ONCE)),
-    Case("hang-up in the stream", "hang up after 2000", FAR, [], 1, "Attempting Handshake\n" + LOST + "\n",
+    Case("hang-up in the stream", "hang up after 2000", FAR, [], 1, "Attempting Handshake\n",
          (LOST + "\nDevice: ",), part(FAR_STEPS), (0, AT_ONCE)),
     Case("line held past the timeout", "hold", FAR, ["--timeout", "1"], 1,
-         "Attempting Handshake\n" + STALLED + "\n", (STALLED + "\nDevice: ",), whole(), (1, 1 + AT_ONCE)),
+         "Attempting Handshake\n", (STALLED + "\nDevice: ",), whole(), (1, 1 + AT_ONCE)),
     # A descriptor the program opens while 0, 1 or 2 is closed takes its place: the status would go
     # into the line.
     Case("standard output closed", "answer 252", [(0, 0), (10, 10)], [], 0, "", "", whole(step_bytes([(10, 10)])),

@@ -358,6 +358,24 @@ TEST_F(MainFrameTest, HoveringTheMenuBarKeepsTheText)
     EXPECT_EQ(frame.StatusText(), "Sending Completed");
 }
 
+TEST_F(MainFrameTest, ProgramAtmelHintsToClickPointsWhileThePictureHasNoStep)
+{
+    QAction* program = frame.Action(command::kProgramAtmel);
+    const auto hintWithMenuOpen = [&] {
+        QMenu* menu = OpenMenu(0);
+        EXPECT_TRUE(menu->toolTipsVisible());
+        const QString hint = program->toolTip();
+        CloseMenu(menu);
+        return hint;
+    };
+    EXPECT_EQ(hintWithMenuOpen(), "Click points first") << "an empty picture";
+    document.points->Push({10, 10});
+    EXPECT_EQ(hintWithMenuOpen(), "Click points first") << "one point is no step";
+    document.points->Push({40, 20});
+    EXPECT_NE(hintWithMenuOpen(), "Click points first") << "a picture of one step";
+    EXPECT_TRUE(program->isEnabled()) << "an empty picture still gets its answer";
+}
+
 TEST_F(MainFrameTest, GivesTheActiveDocumentAndView)
 {
     ASSERT_NE(frame.GetActiveView(), nullptr);

@@ -34,8 +34,8 @@ TEST_F(HeadlessSend, DeviceThatTakesNothingForTheTimeoutFails)
     device.Start();
     const std::string file = Picture("far.orv", {{0, 0}, {5000, 0}});
     EXPECT_EQ(RunHeadlessSend(file, device.SlavePath(), out, err, 300ms), 1);
-    EXPECT_EQ(out.str(), std::string("Attempting Handshake\n") + DeviceTransfer::kStalledText + "\n");
-    EXPECT_NE(err.str().find(DeviceTransfer::kStalledText), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "Attempting Handshake\n") << "the failure is said on standard output too";
+    EXPECT_EQ(err.str().rfind(std::string(DeviceTransfer::kStalledText) + "\nDevice: ", 0), 0u) << err.str();
 }
 
 TEST_F(HeadlessSend, EmptyPictureIsNotASuccess)
