@@ -14,7 +14,7 @@ constexpr std::array kFileItems{
     MenuItem{Kind::Command, "&Save\tCtrl+S", command::kFileSave},
     MenuItem{Kind::Command, "Save &As...", command::kFileSaveAs},
     MenuItem{Kind::Command, "Program ATMEL", command::kProgramAtmel},
-    MenuItem{Kind::Command, "Serial Port...", command::kSerialPort},
+    MenuItem{Kind::Command, "Se&rial Port...", command::kSerialPort},
     MenuItem{Kind::Separator, "", 0},
     MenuItem{Kind::RecentFiles, "Recent File", command::kRecentFileFirst},
     MenuItem{Kind::Separator, "", 0},
