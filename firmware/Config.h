@@ -20,6 +20,25 @@
  * ends the picture. */
 #define ORV_IDLE_MS 500
 
+/* Until the first step byte, each handshake byte this long after the last
+ * answer is answered again, so that an answer lost on the line costs the
+ * program one more of its repeats (every 10 ms), not the whole handshake. */
+#define ORV_ANSWER_GAP_MS 25
+
+/* 1: after each picture the pen goes up and back to where the picture
+ * began, so every picture starts at the same place. 0: the next picture
+ * starts where the last one ended. */
+#ifndef ORV_RETURN_TO_START
+#define ORV_RETURN_TO_START 1
+#endif
+
+/* With the pen up and the machine still this long, the drivers are
+ * switched off (the motors go cool and can be turned by hand); the next
+ * step switches them on again. 0 keeps them on for good. */
+#ifndef ORV_IDLE_RELEASE_MS
+#define ORV_IDLE_RELEASE_MS 0
+#endif
+
 /* The longest CTS stays off: the marks are this much drawing apart when
  * every step is the longest. */
 #ifndef ORV_CTS_HOLD_MS
@@ -39,6 +58,6 @@
 #endif
 #endif
 
-#define ORV_TICKS(ms) (((uint32_t)(ms) * ORV_MAX_PULSE_RATE + 999) / 1000)
+#define ORV_TICKS(ms) ((uint32_t)(((uint64_t)(ms) * ORV_MAX_PULSE_RATE + 999) / 1000))
 
 #endif

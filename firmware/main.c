@@ -1,6 +1,7 @@
 /* The device's pins and interrupts; everything else is in core/. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
+#include <avr/signature.h>
 #include <avr/sleep.h>
 #include <stdint.h>
 #include <util/delay.h>
@@ -66,6 +67,8 @@ ISR(TIMER1_COMPA_vect)
 {
     struct orv_output out;
     orv_device_tick(&device, &out);
+    ORV_SET(X_ENABLE, !out.enable);
+    ORV_SET(Y_ENABLE, !out.enable);
     ORV_SET(X_DIR, out.dir & ORV_PULSE_X);
     ORV_SET(Y_DIR, out.dir & ORV_PULSE_Y);
     if (out.pulse) {
@@ -101,7 +104,9 @@ static void set_up_pins(void)
     ORV_OUTPUT(CTS);
     ORV_SET(X_ENABLE, 0);
     ORV_SET(Y_ENABLE, 0);
+#if defined(ORV_PULLUP_PORT)
     ORV_PORT_REG(ORV_PULLUP_PORT) |= ORV_PULLUP_MASK;
+#endif
 #if defined(ORV_PULLUP2_PORT)
     ORV_PORT_REG(ORV_PULLUP2_PORT) |= ORV_PULLUP2_MASK;
 #endif
@@ -126,7 +131,15 @@ static void set_up_clock(void)
 int main(void)
 {
     const struct orv_device_config config = {
-        ring, ORV_RING_BYTES, ORV_HIGH_MARK, ORV_LOW_MARK, ORV_TICKS(ORV_IDLE_MS), ORV_TICKS(ORV_PEN_SETTLE_MS),
+        ring,
+        ORV_RING_BYTES,
+        ORV_HIGH_MARK,
+        ORV_LOW_MARK,
+        ORV_TICKS(ORV_IDLE_MS),
+        ORV_TICKS(ORV_PEN_SETTLE_MS),
+        ORV_TICKS(ORV_ANSWER_GAP_MS),
+        ORV_TICKS(ORV_IDLE_RELEASE_MS),
+        ORV_RETURN_TO_START,
     };
     orv_device_init(&device, &config);
     set_up_pins();

@@ -11,16 +11,18 @@ extern "C" {
 #endif
 
 enum orv_event {
-    ORV_NOTHING,  /* noise before a handshake, a late handshake byte, the first byte of a step */
-    ORV_ANSWER,   /* send ORV_HANDSHAKE back now */
-    ORV_STEP,     /* a whole step came */
-    ORV_REJECTED  /* a byte above the step bytes inside a picture, skipped */
+    ORV_NOTHING, /* noise before a handshake, a high byte before the first step, the first byte of a step */
+    ORV_ANSWER,  /* send ORV_HANDSHAKE back now; after a picture's steps, that picture is over */
+    ORV_REPEAT,  /* a handshake byte after the answer: answer again unless the last answer is recent */
+    ORV_STEP,    /* a whole step came */
+    ORV_BROKEN   /* a line error or a byte that is no step part: the picture is abandoned */
 };
 
 enum orv_state {
-    ORV_WAITING,  /* for a handshake */
-    ORV_ANSWERED, /* skipping late handshake bytes until the first step byte */
-    ORV_DRAWING   /* taking steps until the line falls idle */
+    ORV_WAITING,   /* for a handshake */
+    ORV_ANSWERED,  /* repeating the answer until the first step byte */
+    ORV_DRAWING,   /* taking steps until the line falls idle or the next handshake */
+    ORV_DISCARDING /* after a broken picture, until the line falls idle */
 };
 
 struct orv_step {
@@ -30,9 +32,6 @@ struct orv_step {
 
 struct orv_protocol {
     uint8_t state;
-    /* Answered, and the line fell idle before any step byte: the program
-     * gave up on that handshake, so the next handshake byte is a new one. */
-    uint8_t quiet;
     uint8_t holding; /* the horizontal byte of a step came, the vertical not yet */
     uint8_t first;
 };
@@ -44,7 +43,8 @@ void orv_protocol_init(struct orv_protocol *p);
 enum orv_event orv_protocol_feed(struct orv_protocol *p, uint8_t byte, uint8_t error, struct orv_step *step);
 
 /* The line has been idle for the end-of-picture time. Returns 1 when that
- * ended a picture, which is then over: the state is ORV_WAITING again. */
+ * ended a picture. A broken picture's discarding ends too, silently; an
+ * answered handshake still waits for its first step. */
 uint8_t orv_protocol_idle(struct orv_protocol *p);
 
 #ifdef __cplusplus

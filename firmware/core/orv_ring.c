@@ -46,3 +46,11 @@ uint8_t orv_ring_take(struct orv_ring *r, uint8_t *first, uint8_t *second)
         r->ready = 1;
     return 1;
 }
+
+void orv_ring_drop_newest(struct orv_ring *r, uint16_t count)
+{
+    const uint16_t bytes = (uint16_t)(2 * count);
+    r->count = bytes < r->count ? (uint16_t)(r->count - bytes) : 0;
+    if (r->count <= r->low)
+        r->ready = 1;
+}

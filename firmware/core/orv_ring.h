@@ -31,6 +31,8 @@ uint8_t orv_ring_put(struct orv_ring *r, uint8_t first, uint8_t second);
 /* Takes the oldest entry; 0 when there is none. */
 uint8_t orv_ring_take(struct orv_ring *r, uint8_t *first, uint8_t *second);
 uint8_t orv_ring_room(const struct orv_ring *r);
+/* Drops the `count` newest entries, or all there are; the line may send again. */
+void orv_ring_drop_newest(struct orv_ring *r, uint16_t count);
 
 #ifdef __cplusplus
 }

@@ -47,13 +47,14 @@ struct Summary {
     int holds = -1;
     int longestHoldMs = -1;
     int overruns = -1;
+    int lost = -1;
 };
 
 std::optional<Summary> ParseSummary(const std::string& text)
 {
-    static const std::regex pattern("([0-9]+) handshake bytes, ([0-9]+) step pairs, [0-9]+ x pulses, [0-9]+ y pulses, "
+    static const std::regex pattern("([0-9]+) handshake bytes?, ([0-9]+) step pairs, [0-9]+ x pulses, [0-9]+ y pulses, "
                                     "pen at (-?[0-9]+),(-?[0-9]+), ([0-9]+) CTS holds, longest ([0-9]+) ms, "
-                                    "([0-9]+) overruns");
+                                    "([0-9]+) overruns, ([0-9]+) steps? lost");
     std::smatch m;
     if (!std::regex_match(text, m, pattern))
         return std::nullopt;
@@ -64,6 +65,7 @@ std::optional<Summary> ParseSummary(const std::string& text)
     s.holds = std::stoi(m[5]);
     s.longestHoldMs = std::stoi(m[6]);
     s.overruns = std::stoi(m[7]);
+    s.lost = std::stoi(m[8]);
     return s;
 }
 
@@ -193,8 +195,9 @@ protected:
         const std::vector<Drawn> expected = Expected(points, start);
         EXPECT_EQ(summary->stepPairs, static_cast<int>(expected.size()));
         EXPECT_EQ(summary->overruns, 0);
+        EXPECT_EQ(summary->lost, 0);
         EXPECT_GE(summary->handshakeBytes, 1);
-        EXPECT_EQ(summary->pen, expected.back().at);
+        EXPECT_EQ(summary->pen, start) << "the pen did not go back to where the picture began";
         EXPECT_EQ(harness->Exit(5000ms), 0);
         const std::vector<Drawn> trace = ReadTrace(dir / "trace");
         ASSERT_EQ(trace.size(), expected.size());
@@ -282,11 +285,13 @@ TEST_P(EndToEnd, TwoPicturesWithoutRestartingTheBoard)
     ASSERT_TRUE(two);
     EXPECT_EQ(harness->Exit(5000ms), 0);
 
+    // Each picture starts where the pen was when the harness started.
     std::vector<Drawn> expected = Expected(first, start);
-    for (const Drawn& d : Expected(second, expected.back().at))
+    for (const Drawn& d : Expected(second, start))
         expected.push_back(d);
     EXPECT_EQ(ReadTrace(dir / "trace"), expected);
-    EXPECT_EQ(two->pen, expected.back().at);
+    EXPECT_EQ(one->pen, start);
+    EXPECT_EQ(two->pen, start);
     EXPECT_EQ(one->overruns + two->overruns, 0);
 }
 

@@ -112,7 +112,8 @@ TEST(AvrOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow)
 {
     const ParsedAvrCommand all = ParseAvrOptions({"--mcu", "atmega2560", "--firmware=f.elf", "--link", "/tmp/l",
                                                   "--trace", "t.txt", "--out", "o.svg", "--start", "-5,7",
-                                                  "--boot-delay", "1500", "--pictures", "2", "--timing"});
+                                                  "--boot-delay", "1500", "--pictures", "2", "--timing",
+                                                  "--no-reset", "--drop-answers", "3", "--bad-frame", "41"});
     ASSERT_EQ(all.error, "");
     EXPECT_EQ(all.command.mcu, "atmega2560");
     EXPECT_EQ(all.command.firmware, "f.elf");
@@ -124,12 +125,20 @@ TEST(AvrOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(all.command.pictures, 2);
     EXPECT_TRUE(all.command.timing);
     EXPECT_FALSE(all.command.stay);
+    EXPECT_TRUE(all.command.mcuGiven);
+    EXPECT_TRUE(all.command.noReset);
+    EXPECT_EQ(all.command.dropAnswers, 3);
+    EXPECT_EQ(all.command.badFrame, 41);
 
     const ParsedAvrCommand none = ParseAvrOptions({});
     EXPECT_EQ(none.error, "");
     EXPECT_FALSE(none.command.timing);
     EXPECT_EQ(none.command.mcu, "atmega328p");
     EXPECT_EQ(none.command.pictures, 0);
+    EXPECT_FALSE(none.command.mcuGiven);
+    EXPECT_FALSE(none.command.noReset);
+    EXPECT_EQ(none.command.dropAnswers, 0);
+    EXPECT_EQ(none.command.badFrame, 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -143,6 +152,9 @@ TEST(AvrOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow)
         {{"--trace"}, "option '--trace' needs a value"},
         {{"--out="}, "option '--out' needs a path"},
         {{"--stay=1"}, "option '--stay' takes no value"},
+        {{"--no-reset=1"}, "option '--no-reset' takes no value"},
+        {{"--drop-answers", "-1"}, "option '--drop-answers' takes a count, a whole number from 0 to 1000000, not '-1'"},
+        {{"--bad-frame", "0"}, "option '--bad-frame' takes a byte's number, a whole number from 1 to 1000000000, not '0'"},
         {{"--timing=yes"}, "option '--timing' takes no value"},
         {{"--stay", "--pictures", "1"}, "options '--stay' and '--pictures' do not go together"},
         {{"--speed", "2"}, "unknown option '--speed'"},
@@ -166,7 +178,11 @@ TEST(PictureReport, OneLineWithEveryFigure)
     report.overruns = 0;
     EXPECT_EQ(ReportLine("picture 1", report),
               "orvindel-avr: picture 1: 3 handshake bytes, 999 step pairs, 4021 x pulses, 377 y pulses, pen at 12,-40, "
-              "2 CTS holds, longest 42 ms, 0 overruns");
+              "2 CTS holds, longest 42 ms, 0 overruns, 0 steps lost");
+    report.handshakeBytes = 1;
+    report.lost = 1;
+    EXPECT_EQ(ReportLine("picture 1", report).substr(0, 46), "orvindel-avr: picture 1: 1 handshake byte, 999");
+    EXPECT_TRUE(ReportLine("picture 1", report).ends_with(", 1 step lost"));
 
     EXPECT_EQ(TimingLine("picture 2", {12.0001, 14.5, 12.25, 20.0000004}),
               "orvindel-avr: picture 2 timing: first byte 12.000100, last byte 14.500000, first pulse 12.250000, "

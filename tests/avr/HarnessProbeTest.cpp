@@ -78,7 +78,7 @@ TEST(HarnessProbe, FeedsOneByteEachFrameOfA9600BitLine)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "link left behind";
     EXPECT_EQ(harness.RestOf(false),
               "orvindel-avr: unfinished: 0 handshake bytes, 0 step pairs, 0 x pulses, 0 y pulses, pen at 0,0, 0 CTS "
-              "holds, longest 0 ms, 0 overruns\n");
+              "holds, longest 0 ms, 0 overruns, 0 steps lost\n");
 }
 
 TEST(HarnessProbe, CtsOffStopsBothTheFeedAndTheProgramsWrites)
@@ -122,7 +122,7 @@ TEST(HarnessProbe, CountsPulsesWithTheirDirectionAndEndsThePictureWithThePen)
     std::smatch figures;
     ASSERT_TRUE(std::regex_match(*summary, figures,
                                  std::regex("0 handshake bytes, 0 step pairs, 4 x pulses, 5 y pulses, pen at 12,21, "
-                                            "0 CTS holds, longest 0 ms, ([0-9]+) overruns")))
+                                            "0 CTS holds, longest 0 ms, ([0-9]+) overruns, 0 steps lost")))
         << *summary;
     EXPECT_GT(std::stoi(figures[1]), 0) << "ten frames without reading went unseen";
     EXPECT_EQ(harness.Exit(5000ms), 0) << "--pictures 1 did not end it";
@@ -143,7 +143,8 @@ TEST(HarnessProbe, OpeningTheLineResetsTheBoardAndABootloaderSwallowsWhatComesFi
     }
     harness.Signal(SIGTERM);
     EXPECT_EQ(harness.Exit(5000ms), 0);
-    EXPECT_NE(harness.RestOf(false).find("2 x pulses, 0 y pulses, pen at 2,0"), std::string::npos)
+    // Pulses with the pen up move it without drawing.
+    EXPECT_NE(harness.RestOf(false).find("0 x pulses, 0 y pulses, pen at 2,0"), std::string::npos)
         << "the pen's position did not survive the reset";
 }
 
@@ -161,7 +162,7 @@ TEST(HarnessProbe, OpeningTheLineWhileThePenIsDownCutsThePictureShort)
     ProgramSide again(*path);
     EXPECT_EQ(harness.LineStarting("orvindel-avr: picture 1", 3000ms),
               " (cut short by a reset): 0 handshake bytes, 0 step pairs, 1 x pulses, 0 y pulses, pen at 1,0, 0 CTS "
-              "holds, longest 0 ms, 0 overruns");
+              "holds, longest 0 ms, 0 overruns, 0 steps lost");
     EXPECT_EQ(harness.Exit(5000ms), 0);
 }
 

@@ -10,7 +10,17 @@
 
 namespace {
 
-constexpr std::uint8_t H = ORV_HANDSHAKE;
+constexpr int H = ORV_HANDSHAKE;
+// A byte that came with a framing error.
+constexpr int Broken(int byte)
+{
+    return 0x100 | byte;
+}
+
+struct Settings {
+    bool returnToStart = false;
+    std::uint32_t releaseTicks = 0;
+};
 
 // The device on a bench: small ring and short times, STEP pulses counted
 // with their DIR into a position, pen changes noted where they happen.
@@ -18,17 +28,19 @@ class Bench {
 public:
     static constexpr std::uint16_t kIdle = 5;
     static constexpr std::uint16_t kSettle = 3;
+    static constexpr std::uint16_t kGap = 4;
 
-    Bench()
+    explicit Bench(Settings settings = {}) : returns(settings.returnToStart)
     {
-        const orv_device_config config{ring.data(), static_cast<std::uint16_t>(ring.size()), 12, 6, kIdle, kSettle};
+        const orv_device_config config{ring.data(), static_cast<std::uint16_t>(ring.size()), 12, 6, kIdle, kSettle,
+                                       kGap, settings.releaseTicks, settings.returnToStart};
         orv_device_init(&device, &config);
     }
 
     void Receive(std::initializer_list<int> bytes)
     {
         for (const int byte : bytes) {
-            if (orv_device_receive(&device, static_cast<std::uint8_t>(byte), 0))
+            if (orv_device_receive(&device, static_cast<std::uint8_t>(byte & 0xFF), byte > 0xFF))
                 ++answers;
             ctsOffSeen |= !orv_device_ready(&device);
         }
@@ -42,25 +54,38 @@ public:
             orv_output out{};
             orv_device_tick(&device, &out);
             ++ticks;
+            if (out.pen != pen && !out.pen && liftTick < 0)
+                liftTick = ticks;
+            if (out.pulse != 0 && !out.pen && travelTick < 0)
+                travelTick = ticks;
             if (out.pen != pen) {
                 log += std::string(out.pen ? "down" : "up") + "@" + std::to_string(x) + "," + std::to_string(y) + " ";
                 pen = out.pen;
             }
             if (out.pulse != 0) {
-                EXPECT_TRUE(pen) << "moved with the pen up, tick " << ticks;
+                EXPECT_TRUE(pen || returns) << "moved with the pen up, tick " << ticks;
+                EXPECT_TRUE(out.enable) << "pulsed a switched-off driver, tick " << ticks;
                 if (firstPulse < 0)
                     firstPulse = ticks;
             }
+            enabled = out.enable;
             x += (out.pulse & ORV_PULSE_X) ? ((out.dir & ORV_PULSE_X) ? 1 : -1) : 0;
             y += (out.pulse & ORV_PULSE_Y) ? ((out.dir & ORV_PULSE_Y) ? 1 : -1) : 0;
         }
     }
 
-    // Ticks until the pen is up and the ring is empty, at most `limit`.
+    // Ticks until the pen is up, the ring is empty and the way back is
+    // done, at most `limit`.
     void Finish(int limit = 2000)
     {
-        for (int i = 0; i < limit && (pen || device.ring.count != 0); ++i)
+        for (int i = 0; i < limit && Busy(); ++i)
             Tick();
+    }
+
+    bool Busy() const
+    {
+        return pen || device.ring.count != 0 || orv_line_busy(&device.line) || device.back_x != 0
+            || device.back_y != 0 || device.settle != 0;
     }
 
     bool Ready() const { return orv_device_ready(&device) != 0; }
@@ -72,7 +97,12 @@ public:
     int y = 0;
     int ticks = 0;
     int firstPulse = -1;
+    // When the pen first went up, and first moved while up.
+    int liftTick = -1;
+    int travelTick = -1;
     std::uint8_t pen = 0;
+    std::uint8_t enabled = 1;
+    bool returns = false;
     bool ctsOffSeen = false;
     std::string log;
 };
@@ -225,6 +255,170 @@ TEST(Device, EndComesOnceTheRingHasRoomForIt)
     ASSERT_EQ(bench.device.ring.count, 16);
     bench.Finish();
     EXPECT_EQ(bench.log, "down@0,0 up@0,-8 ");
+}
+
+// A line of bytes and ticks: 'H' a handshake byte, 's' a step (1, 0), 'x' a
+// byte with a framing error, '.' a tick of the pulse clock.
+struct AnswerCase {
+    const char* name;
+    const char* line;
+    int answers;
+
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Answers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answers, ComeAsTheProgramNeedsThem)
+{
+    Bench bench;
+    for (const char* c = GetParam().line; *c != 0; ++c) {
+        switch (*c) {
+        case 'H': bench.Receive({H}); break;
+        case 's': bench.Step(1, 0); break;
+        case 'x': bench.Receive({Broken(130)}); break;
+        default: bench.Tick(); break;
+        }
+    }
+    EXPECT_EQ(bench.answers, GetParam().answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Answers,
+    testing::Values(
+        // The program repeats faster than the gap: every other byte or so is answered.
+        AnswerCase{"RepeatedNoSoonerThanTheGap", "H.H.H.H.H.H.H.H.H", 3},
+        AnswerCase{"EachSlowRepeatAnswered", "H....H....H", 3},
+        AnswerCase{"BackToBackBytesAnsweredOnce", "HHHHHHHH", 1},
+        AnswerCase{"NoneOnceTheStepsCome", "H....s.H", 2},
+        AnswerCase{"HandshakeAfterTheStepsAnsweredAtOnce", "HsH", 2},
+        AnswerCase{"NoneWhileABrokenPictureIsDiscarded", "Hsx....H....H", 1},
+        AnswerCase{"NextAfterTheDiscardIsIdle", "Hsx.....H", 2}),
+    [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+
+TEST(Device, LineErrorInAPictureLiftsThePenAtOnceAndDropsWhatIsQueued)
+{
+    Bench bench;
+    bench.Receive({H});
+    // Enough to hold the line, so that the quiet is no idle end.
+    for (int i = 0; i < 6; ++i)
+        bench.Step(10, 0);
+    ASSERT_FALSE(bench.Ready());
+    bench.Tick(Bench::kSettle + 4);
+    ASSERT_EQ(bench.x, 4);
+    bench.Receive({Broken(130)});
+    bench.Tick();
+    EXPECT_EQ(bench.pen, 0);
+    EXPECT_EQ(bench.device.ring.count, 0);
+    EXPECT_TRUE(bench.Ready());
+    // The rest of the picture, and a handshake in it, are not taken.
+    bench.Step(5, 5);
+    bench.Receive({H});
+    bench.Finish();
+    EXPECT_EQ(bench.x, 4);
+    EXPECT_EQ(bench.answers, 1);
+    bench.Tick(Bench::kIdle);
+    bench.Receive({H});
+    bench.Step(0, 3);
+    bench.Finish();
+    EXPECT_EQ(bench.answers, 2);
+    EXPECT_EQ(bench.log, "down@0,0 up@4,0 down@4,0 up@4,3 ");
+    EXPECT_EQ(bench.device.broken, 1);
+}
+
+TEST(Device, LineErrorInTheNextPictureLeavesTheOneBeforeWhole)
+{
+    Bench bench;
+    bench.Receive({H});
+    bench.Step(50, 0);
+    bench.Step(50, 0);
+    bench.Receive({H});
+    bench.Step(0, 7);
+    bench.Receive({Broken(0)});
+    bench.Finish();
+    EXPECT_EQ(bench.log, "down@0,0 up@100,0 ");
+    EXPECT_EQ(bench.device.broken, 1);
+}
+
+enum class Ending { Idle, Handshake, LineError };
+
+struct ReturnCase {
+    const char* name;
+    Ending ending;
+    std::string log;
+
+    friend void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReturnToStart : public testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnToStart, NextPictureStartsWhereTheLastOneBegan)
+{
+    Bench bench({.returnToStart = true});
+    bench.Receive({H});
+    bench.Step(100, -30);
+    bench.Step(60, 125);
+    for (int i = 0; i < 4; ++i)
+        bench.Step(-20, 5);
+    ASSERT_FALSE(bench.Ready()) << "the quiet while the steps are drawn would end the picture";
+    switch (GetParam().ending) {
+    case Ending::Idle:
+        bench.Finish();
+        bench.Receive({H});
+        break;
+    case Ending::Handshake:
+        bench.Receive({H});
+        break;
+    case Ending::LineError:
+        bench.Tick(Bench::kSettle + 4);
+        bench.Receive({Broken(0)});
+        bench.Finish();
+        bench.Tick(Bench::kIdle);
+        bench.Receive({H});
+        break;
+    }
+    bench.Step(1, 1);
+    bench.Finish();
+    EXPECT_EQ(bench.answers, 2);
+    EXPECT_EQ(bench.log, GetParam().log);
+    EXPECT_EQ(bench.x, 0);
+    EXPECT_EQ(bench.y, 0);
+    EXPECT_GE(bench.travelTick, bench.liftTick + Bench::kSettle) << "moved before the pen had left the paper";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ReturnToStart,
+    testing::Values(ReturnCase{"AfterAnIdleLine", Ending::Idle, "down@0,0 up@80,115 down@0,0 up@1,1 "},
+                    ReturnCase{"AfterTheNextHandshake", Ending::Handshake, "down@0,0 up@80,115 down@0,0 up@1,1 "},
+                    ReturnCase{"AfterALineError", Ending::LineError, "down@0,0 up@4,-1 down@0,0 up@1,1 "}),
+    [](const testing::TestParamInfo<ReturnCase>& c) { return std::string(c.param.name); });
+
+TEST(Device, DriversSwitchOffAfterTheStillTimeAndOnBeforeTheNextStep)
+{
+    Bench bench({.releaseTicks = 10});
+    bench.Receive({H});
+    bench.Step(2, 0);
+    bench.Finish();
+    int still = 0;
+    while (bench.enabled && still < 100) {
+        bench.Tick();
+        ++still;
+    }
+    EXPECT_EQ(still, 11);
+    bench.Receive({H});
+    bench.Step(0, 2);
+    bench.Finish();
+    EXPECT_EQ(bench.log, "down@0,0 up@2,0 down@2,0 up@2,2 ");
+}
+
+TEST(Device, DriversStayOnWithoutAStillTime)
+{
+    Bench bench;
+    bench.Receive({H});
+    bench.Step(2, 0);
+    bench.Finish();
+    bench.Tick(100000);
+    EXPECT_TRUE(bench.enabled);
 }
 
 }  // namespace

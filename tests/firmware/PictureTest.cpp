@@ -38,7 +38,8 @@ Drawing Draw(const std::vector<std::uint8_t>& line, std::uint16_t ringSize)
 {
     std::vector<std::uint8_t> ring(ringSize);
     const orv_device_config config{ring.data(), ringSize, static_cast<std::uint16_t>(ringSize - 64),
-                                   static_cast<std::uint16_t>(ringSize - 70), kPulseRate / 2, kPulseRate / 10};
+                                   static_cast<std::uint16_t>(ringSize - 70), kPulseRate / 2, kPulseRate / 10,
+                                   kPulseRate / 40, 0, 0};
     orv_device device{};
     orv_device_init(&device, &config);
 

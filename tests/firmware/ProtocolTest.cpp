@@ -20,7 +20,7 @@ constexpr Input H{ORV_HANDSHAKE};
 Input B(int byte) { return {byte}; }
 Input Broken(int byte) { return {byte, true}; }
 
-// What the device did, in a line: "answer", "step dx,dy", "reject", "end".
+// What the device did, in a line: "answer", "repeat", "step dx,dy", "broken", "end".
 std::string Decode(const std::vector<Input>& inputs)
 {
     orv_protocol protocol{};
@@ -41,8 +41,11 @@ std::string Decode(const std::vector<Input>& inputs)
         case ORV_STEP:
             say("step " + std::to_string(step.dx) + "," + std::to_string(step.dy));
             break;
-        case ORV_REJECTED:
-            say("reject");
+        case ORV_REPEAT:
+            say("repeat");
+            break;
+        case ORV_BROKEN:
+            say("broken");
             break;
         case ORV_NOTHING:
             break;
@@ -69,8 +72,9 @@ TEST_P(Protocol, AnswersAndStepsAsTheProgramExpects)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Protocol,
     testing::Values(
-        ProtocolCase{"HandshakeIsAnsweredOnce", {H}, "answer"},
-        ProtocolCase{"LateHandshakeBytesSkippedUntilTheFirstStep", {H, H, H, H, B(130), B(120)}, "answer step 5,-5"},
+        ProtocolCase{"HandshakeIsAnswered", {H}, "answer"},
+        ProtocolCase{"HandshakeBytesRepeatUntilTheFirstStep", {H, H, H, H, B(130), B(120)},
+                     "answer repeat repeat repeat step 5,-5"},
         ProtocolCase{"PairsAreHorizontalFirst", {H, B(0), B(250), B(250), B(0), B(125), B(125)},
                      "answer step -125,125 step 125,-125 step 0,0"},
         ProtocolCase{"ZeroByteIsAStepNotAnEnd", {H, B(0), B(0), B(0), B(0)}, "answer step -125,-125 step -125,-125"},
@@ -79,17 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
         ProtocolCase{"BrokenFramesBeforeTheHandshakeIgnored", {Broken(ORV_HANDSHAKE), Broken(ORV_HANDSHAKE), H, B(130), B(130)},
                      "answer step 5,5"},
         ProtocolCase{"BrokenFramesOnlyNeverAnswered", {Broken(ORV_HANDSHAKE), Broken(0)}, ""},
-        ProtocolCase{"HandshakeInsideAPictureIsNoStepAndNoAnswer", {H, B(130), H, B(120), B(126), B(126)},
-                     "answer reject step 5,-5 step 1,1"},
+        // A program that sends again right after its last picture: the
+        // handshake ends that picture and is answered at once.
+        ProtocolCase{"HandshakeAfterStepsEndsThePictureAndIsAnswered", {H, B(130), B(130), H, H, B(120), B(120)},
+                     "answer step 5,5 answer repeat step -5,-5"},
+        ProtocolCase{"HandshakeAfterAHalfStepDropsIt", {H, B(130), B(130), B(140), H, B(126), B(124)},
+                     "answer step 5,5 answer step 1,-1"},
+        // One byte garbled or lost would pair x with y for the rest of the picture.
+        ProtocolCase{"BrokenFrameInsideAPictureAbandonsIt", {H, B(130), B(130), Broken(130), B(130), B(130)},
+                     "answer step 5,5 broken"},
+        ProtocolCase{"BrokenSecondByteOfAStepAbandonsIt", {H, B(130), Broken(130), B(130)}, "answer broken"},
+        ProtocolCase{"BrokenFrameBeforeTheFirstStepAbandonsIt", {H, Broken(130), B(130), B(130)}, "answer broken"},
+        ProtocolCase{"ByteAboveTheStepsInsideAPictureAbandonsIt", {H, B(130), B(251), B(130), B(130)}, "answer broken"},
+        ProtocolCase{"Byte255InsideAPictureAbandonsIt", {H, B(130), B(130), B(255), B(130), B(130)},
+                     "answer step 5,5 broken"},
+        ProtocolCase{"AbandonedPictureIgnoresEvenHandshakesUntilIdle",
+                     {H, B(130), B(130), Broken(0), H, B(126), B(126), Idle, H, B(126), B(126)},
+                     "answer step 5,5 broken answer step 1,1"},
         ProtocolCase{"IdleEndsThePictureAndDropsAHalfStep", {H, B(130), B(130), B(140), Idle, B(130), B(130)},
                      "answer step 5,5 end"},
-        ProtocolCase{"NextPictureNeedsItsOwnHandshake", {H, B(130), B(130), Idle, H, H, B(120), B(120)},
-                     "answer step 5,5 end answer step -5,-5"},
+        ProtocolCase{"NextPictureAfterIdleNeedsItsOwnHandshake", {H, B(130), B(130), Idle, H, H, B(120), B(120)},
+                     "answer step 5,5 end answer repeat step -5,-5"},
         ProtocolCase{"IdleBeforeAnyHandshakeDoesNothing", {Idle, B(130), Idle, H, B(130), B(130)}, "answer step 5,5"},
-        // A program that gave up after the answer (an empty picture) must get
-        // an answer the next time, not have its handshake taken as late.
-        ProtocolCase{"AnsweredThenQuietAnswersTheNextHandshake", {H, Idle, H, H, B(131), B(119)},
-                     "answer answer step 6,-6"},
         ProtocolCase{"AnsweredThenQuietStillTakesALateFirstStep", {H, Idle, B(131), B(119), Idle},
                      "answer step 6,-6 end"},
         ProtocolCase{"OtherHighBytesBeforeTheFirstStepSkipped", {H, B(255), B(251), B(130), B(130)}, "answer step 5,5"}),

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int64_t kLongestBootMs = 60'000;
 constexpr std::int64_t kMostPictures = 1'000'000;
+constexpr std::int64_t kLastByte = 1'000'000'000;
 
 }  // namespace
 
@@ -25,14 +26,18 @@ ParsedAvrCommand ParseAvrOptions(const std::vector<std::string>& args)
     OptionReader options(args);
     while (options.Next()) {
         const std::string& name = options.Name();
-        if (name == "--help" || name == "-h" || name == "--stay" || name == "--timing") {
+        if (name == "--help" || name == "-h" || name == "--stay" || name == "--timing" || name == "--no-reset") {
             if (options.Attached())
                 return fail("option '" + name + "' takes no value");
-            (name == "--stay" ? command.stay : name == "--timing" ? command.timing : command.help) = true;
+            (name == "--stay"       ? command.stay
+                 : name == "--timing" ? command.timing
+                 : name == "--no-reset" ? command.noReset
+                                        : command.help) = true;
             continue;
         }
         const bool known = name == "--mcu" || name == "--firmware" || name == "--link" || name == "--trace"
-            || name == "--out" || name == "--start" || name == "--boot-delay" || name == "--pictures";
+            || name == "--out" || name == "--start" || name == "--boot-delay" || name == "--pictures"
+            || name == "--drop-answers" || name == "--bad-frame";
         if (!known)
             return fail(UnknownArgument(name));
         const std::optional<std::string> taken = options.Value();
@@ -44,6 +49,7 @@ ParsedAvrCommand ParseAvrOptions(const std::vector<std::string>& args)
             if (!PinsOf(value))
                 return fail("option '--mcu' takes atmega328p or atmega2560, not '" + value + "'");
             command.mcu = value;
+            command.mcuGiven = true;
         } else if (name == "--start") {
             const auto start = PointValue(value);
             if (!start)
@@ -59,6 +65,16 @@ ParsedAvrCommand ParseAvrOptions(const std::vector<std::string>& args)
             if (!count)
                 return fail(RangeRefusal(name, "a count", 1, kMostPictures, value));
             command.pictures = static_cast<int>(*count);
+        } else if (name == "--drop-answers") {
+            const auto count = WholeValue(value, 0, kMostPictures);
+            if (!count)
+                return fail(RangeRefusal(name, "a count", 0, kMostPictures, value));
+            command.dropAnswers = static_cast<int>(*count);
+        } else if (name == "--bad-frame") {
+            const auto number = WholeValue(value, 1, kLastByte);
+            if (!number)
+                return fail(RangeRefusal(name, "a byte's number", 1, kLastByte, value));
+            command.badFrame = *number;
         } else {
             if (value.empty())
                 return fail("option '" + name + "' needs a path");
@@ -84,13 +100,18 @@ std::string AvrUsage()
            "the firmware holds CTS off; the STEP, DIR and pen pins move a simulated pen.\n"
            "\n"
            "  --mcu CHIP          atmega328p (Uno, Nano; the default) or atmega2560 (Mega)\n"
-           "  --firmware FILE     the .elf image to run (default: this build's image for CHIP)\n"
+           "  --firmware FILE     the .elf image to run (default: this build's image for CHIP);\n"
+           "                      its chip is read from the image, and --mcu must agree\n"
            "  --link PATH         also make PATH a symbolic link to the pseudo-terminal\n"
            "  --start X,Y         where the pen starts (default 0,0)\n"
            "  --trace FILE        write \"x y pen\" to FILE each time a step has been drawn\n"
            "  --out FILE          write each picture's pen-down path to FILE, as SVG\n"
            "  --boot-delay MS     a bootloader's time after each reset, in which what comes\n"
            "                      over the line is lost (default 0)\n"
+           "  --no-reset          opening the port does not reset the board (its DTR does\n"
+           "                      not reach RESET, as with a plain TX/RX/CTS/GND adapter)\n"
+           "  --drop-answers N    lose the firmware's first N answers on the line\n"
+           "  --bad-frame N       the Nth byte that reaches the UART comes with a bad stop bit\n"
            "  --pictures N        exit once N pictures have been drawn\n"
            "  --stay              keep running for more pictures until interrupted\n"
            "                      (otherwise it exits once a picture has been drawn and\n"
@@ -101,7 +122,7 @@ std::string AvrUsage()
            "  -h, --help          show this help and exit\n"
            "\n"
            "After each picture it prints what came and what the pen did: handshake bytes,\n"
-           "step pairs, pulses per axis, where the pen is, the longest CTS hold and the\n"
-           "overruns (moments the firmware had two or more bytes unread). SIGINT or\n"
-           "SIGTERM ends it.\n";
+           "step pairs, pulses per axis, where the pen rests after it, the longest CTS hold,\n"
+           "the overruns (moments the firmware had two or more bytes unread) and the steps\n"
+           "lost (received but never drawn). SIGINT or SIGTERM ends it.\n";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 // What the command line asks of orvindel-avr.
 struct AvrCommand {
     std::string mcu = "atmega328p";
+    // --mcu was given: an image built for another chip is refused.
+    bool mcuGiven = false;
     // The image to run; empty for the build's own image for `mcu`.
     std::string firmware;
     std::string link;
@@ -19,6 +22,12 @@ struct AvrCommand {
     Point start;
     // Time the board's bootloader takes after a reset, swallowing what comes.
     std::chrono::milliseconds bootDelay{0};
+    // The board's reset is not wired to DTR: opening the port leaves it running.
+    bool noReset = false;
+    // The first this many answers of the firmware are lost on the line.
+    int dropAnswers = 0;
+    // The byte with this number (from 1) that reaches the UART has a bad stop bit; 0 for none.
+    std::int64_t badFrame = 0;
     // Exit after this many pictures; 0 for the default (see --help).
     int pictures = 0;
     bool stay = false;

@@ -35,10 +35,11 @@ void QuietUart(avr_t* avr)
     avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
 }
 
-// simavr would poll every cycle while INT0/INT1 are held low.
+// simavr would poll every cycle while an external-interrupt pin is low, as
+// the Uno's STEP pins on INT0/INT1 are between pulses.
 void RelaxExternalInterrupts(avr_t* avr)
 {
-    for (std::uint8_t i = 0; i < 2; ++i)
+    for (std::uint8_t i = 0; i < EXTINT_COUNT; ++i)
         avr_extint_set_strict_lvl_trig(avr, i, 0);
 }
 
@@ -164,9 +165,9 @@ std::uint64_t Board::SliceEnd(avr_t*, std::uint64_t, void* self)
     return 0;
 }
 
-void Board::Queue(std::uint8_t byte)
+void Board::Queue(std::uint8_t byte, bool badStop)
 {
-    line.push_back(byte);
+    line.push_back(static_cast<std::uint16_t>(byte | (badStop ? UART_INPUT_FE : 0)));
     Kick();
 }
 
@@ -210,11 +211,11 @@ std::uint64_t Board::Feed(avr_t* avr, std::uint64_t when, void* self)
     if (unread >= 2)
         ++board.overruns;
 
-    const std::uint8_t byte = board.line.front();
+    const std::uint16_t frame = board.line.front();
     board.line.pop_front();
-    avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT), byte);
+    avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT), frame);
     if (listening && board.hooks.fed)
-        board.hooks.fed(byte);
+        board.hooks.fed(static_cast<std::uint8_t>(frame & 0xFF), (frame & UART_INPUT_FE) != 0);
 
     // Back to back, frames follow the line's own clock, not the timer's rounding.
     const std::uint64_t now = when * kLineBitRate;

@@ -25,8 +25,8 @@ public:
         std::function<void(bool)> clearToSend;
         // A byte the firmware started to send.
         std::function<void(std::uint8_t)> sent;
-        // A byte the UART took from the line.
-        std::function<void(std::uint8_t)> fed;
+        // A byte the UART took from the line, and whether it had a bad stop bit.
+        std::function<void(std::uint8_t, bool)> fed;
         // The receiver's bit rate, each time the firmware sets another one.
         std::function<void(double rate, std::uint16_t ubrr, bool u2x)> rate;
     };
@@ -45,8 +45,9 @@ public:
     bool Run(std::uint64_t cycles);
     std::uint64_t Cycle() const;
 
-    // Bytes from the program, fed one a frame while CTS is ready.
-    void Queue(std::uint8_t byte);
+    // Bytes from the program, fed one a frame while CTS is ready; `badStop`
+    // gives this one a framing error.
+    void Queue(std::uint8_t byte, bool badStop = false);
     std::size_t Queued() const { return line.size(); }
     // Moments a byte came while the firmware had two or more unread.
     std::uint64_t Overruns() const { return overruns; }
@@ -64,7 +65,8 @@ private:
     avr_t* avr = nullptr;
     avr_uart_t* uart = nullptr;
 
-    std::deque<std::uint8_t> line;
+    // Each byte with simavr's framing-error flag where it has one.
+    std::deque<std::uint16_t> line;
     bool ctsReady = true;
     bool feeding = false;
     bool sliceOver = false;

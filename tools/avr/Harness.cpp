@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "BoardPins.h"
+#include "Config.h"
+#include "DeviceProtocol.h"
 #include "LineRate.h"
 #include "SvgPicture.h"
 
@@ -28,6 +30,11 @@ constexpr std::uint64_t kSlice = kClock / 2000;
 constexpr auto kSlack = 50ms;
 // Bytes read ahead from the pseudo-terminal: about what a USB adapter holds.
 constexpr std::size_t kReadAhead = 16;
+// A pen that has made no pulse this long after a picture is at rest: the
+// firmware's way back starts once the pen is up, well within this.
+constexpr std::uint64_t kRest = kClock / 1000 * 300;
+// The firmware's quiet time that ends a picture (Config.h).
+constexpr std::uint64_t kIdle = kClock / 1000 * ORV_IDLE_MS;
 
 std::uint64_t FrameCycles()
 {
@@ -57,22 +64,26 @@ Harness::Harness(const AvrCommand& chosen, const std::string& elf, std::ostream&
 Board::Hooks Harness::Hooks()
 {
     Board::Hooks hooks;
-    hooks.xStep = [this](bool level) { Pulse(x, level); };
-    hooks.yStep = [this](bool level) { Pulse(y, level); };
+    hooks.xStep = [this](bool level) { Pulse(x, drawnX, level); };
+    hooks.yStep = [this](bool level) { Pulse(y, drawnY, level); };
     hooks.xDir = [this](bool level) { x.Dir(level); };
     hooks.yDir = [this](bool level) { y.Dir(level); };
     hooks.pen = [this](bool down) { Pen(down); };
     hooks.clearToSend = [this](bool ready) { ClearToSend(ready); };
-    hooks.fed = [this](std::uint8_t byte) { Fed(byte); };
-    hooks.sent = [this](std::uint8_t byte) { outgoing.emplace_back(board.Cycle() + FrameCycles(), byte); };
+    hooks.fed = [this](std::uint8_t byte, bool badStop) { Fed(byte, badStop); };
+    hooks.sent = [this](std::uint8_t byte) { Sent(byte); };
     hooks.rate = [this](double rate, std::uint16_t ubrr, bool u2x) { Rate(rate, ubrr, u2x); };
     return hooks;
 }
 
-void Harness::Pulse(PulseCounter& axis, bool level)
+void Harness::Pulse(PulseCounter& axis, std::uint64_t& drawn, bool level)
 {
     if (!axis.Step(level))
         return;
+    lastPulse = board.Cycle();
+    if (!penDown)
+        return;
+    ++drawn;
     timing.lastPulse = Now();
     if (!pulsed)
         timing.firstPulse = timing.lastPulse;
@@ -88,7 +99,8 @@ double Harness::Now() const
 
 void Harness::NoteMade()
 {
-    for (std::size_t n = made.Made(x.Pulses(), y.Pulses()); n > 0; --n) {
+    for (std::size_t n = made.Made(drawnX, drawnY); n > 0; --n) {
+        ++stepsDrawn;
         if (trace)
             trace << x.Position() << ' ' << y.Position() << ' ' << (penDown ? 1 : 0) << std::endl;
         if (penDown)
@@ -100,38 +112,69 @@ void Harness::Pen(bool down)
 {
     if (down == penDown)
         return;
+    if (down && atRestDue)
+        Summarize(false);
     penDown = down;
+    lastPulse = board.Cycle();
     if (down)
         path.assign(1, Point{Narrow(x.Position()), Narrow(y.Position())});
     else
-        EndPicture(false);
+        atRestDue = true;
 }
 
-void Harness::Fed(std::uint8_t byte)
+void Harness::Sent(std::uint8_t byte)
+{
+    if (byte == ORV_HANDSHAKE && answersDropped < command.dropAnswers) {
+        ++answersDropped;
+        return;
+    }
+    outgoing.emplace_back(board.Cycle() + FrameCycles(), byte);
+}
+
+void Harness::Fed(std::uint8_t byte, bool badStop)
 {
     timing.lastByte = Now();
+    lastFed = board.Cycle();
     if (!heardAnything)
         timing.firstByte = timing.lastByte;
     heardAnything = true;
-    const ProtocolTap::Heard heard = tap.Take(byte);
+    const ProtocolTap::Heard heard = tap.Take(byte, badStop);
+    if (heard.answered && receiving.stepPairs > 0)
+        ReceptionOver();
     if (heard.handshake)
-        ++handshakeBytes;
+        ++receiving.handshakeBytes;
     if (heard.step) {
-        ++stepPairs;
+        ++receiving.stepPairs;
         made.Expect(heard.dx, heard.dy);
         NoteMade();
     }
+    if (heard.broken) {
+        // The firmware drops what it still holds of this picture, the newest steps.
+        receiving.broken = true;
+        made.DropNewest(std::min<std::uint64_t>(receiving.stepPairs, made.Waiting()), drawnX, drawnY);
+    }
+}
+
+void Harness::ReceptionOver()
+{
+    receiving.longestHold = std::max(receiving.longestHold, HoldSoFar());
+    receiving.overruns = board.Overruns() - overrunsBefore;
+    overrunsBefore = board.Overruns();
+    received.push_back(receiving);
+    receiving = {};
+    if (holdSince)
+        holdSince = board.Cycle();
 }
 
 void Harness::ClearToSend(bool ready)
 {
     port.Hold(!ready);
     if (!ready) {
-        ++holds;
+        ++receiving.holds;
         holdSince = board.Cycle();
         return;
     }
-    longestHold = std::max(longestHold, HoldSoFar());
+    receiving.longestHold = std::max(receiving.longestHold, HoldSoFar());
     holdSince.reset();
 }
 
@@ -154,27 +197,33 @@ double Harness::Milliseconds(std::uint64_t cycles) const
     return static_cast<double>(cycles) * 1000.0 / kClock;
 }
 
-PictureReport Harness::Report() const
+PictureReport Harness::Report(const Received& r) const
 {
     PictureReport report;
-    report.handshakeBytes = handshakeBytes;
-    report.stepPairs = stepPairs;
-    report.xPulses = x.Pulses();
-    report.yPulses = y.Pulses();
+    report.handshakeBytes = r.handshakeBytes;
+    report.stepPairs = r.stepPairs;
+    report.xPulses = drawnX - reportedX;
+    report.yPulses = drawnY - reportedY;
     report.x = x.Position();
     report.y = y.Position();
-    report.holds = holds;
-    report.longestHoldMs = Milliseconds(std::max(longestHold, HoldSoFar()));
-    report.overruns = board.Overruns() - overrunsBefore;
+    report.holds = r.holds;
+    report.longestHoldMs = Milliseconds(r.longestHold);
+    report.overruns = r.overruns;
+    report.lost = r.stepPairs > stepsDrawn ? r.stepPairs - stepsDrawn : 0;
     return report;
 }
 
-void Harness::EndPicture(bool cutShort)
+void Harness::Summarize(bool cutShort)
 {
-    tap.PictureOver();
+    atRestDue = false;
+    if (received.empty())
+        ReceptionOver();
+    const Received r = received.front();
+    received.pop_front();
     ++pictures;
     const std::string what = "picture " + std::to_string(pictures);
-    out << ReportLine(what + (cutShort ? " (cut short by a reset)" : ""), Report()) << std::endl;
+    const char* note = cutShort ? " (cut short by a reset)" : r.broken ? " (broken off by a line error)" : "";
+    out << ReportLine(what + note, Report(r)) << std::endl;
     if (command.timing)
         out << TimingLine(what, timing) << std::endl;
     if (!command.out.empty()) {
@@ -184,27 +233,33 @@ void Harness::EndPicture(bool cutShort)
         if (!svg)
             err << "orvindel-avr: cannot write " << command.out << ": " << std::strerror(errno) << std::endl;
     }
-    made.Clear();
-    x.ClearPulses();
-    y.ClearPulses();
-    handshakeBytes = 0;
-    stepPairs = 0;
-    overrunsBefore = board.Overruns();
-    holds = 0;
-    longestHold = 0;
-    if (holdSince)
-        holdSince = board.Cycle();
-    heardAnything = false;
+    reportedX = drawnX;
+    reportedY = drawnY;
+    stepsDrawn = 0;
+    heardAnything = !received.empty() || receiving.handshakeBytes > 0 || receiving.stepPairs > 0;
     pulsed = false;
     timing = {};
 }
 
+void Harness::Watch()
+{
+    const std::uint64_t now = board.Cycle();
+    if (!tap.Waiting() && !holdSince && now - lastFed >= kIdle)
+        tap.Quiet();
+    if (atRestDue && now - lastPulse >= kRest)
+        Summarize(false);
+}
+
 void Harness::ProgramOpened(Clock::time_point now)
 {
+    if (command.noReset)
+        return;
     // DTR pulls the reset pin: a picture being drawn is cut short.
+    if (atRestDue)
+        Summarize(false);
     if (penDown) {
         penDown = false;
-        EndPicture(true);
+        Summarize(true);
     }
     outgoing.clear();
     port.DropUnread();
@@ -222,6 +277,11 @@ void Harness::StartFirmware(Clock::time_point now)
     y.Release();
     tap.Reset();
     made.Clear();
+    drawnX = reportedX = 0;
+    drawnY = reportedY = 0;
+    stepsDrawn = 0;
+    receiving = {};
+    received.clear();
     holdSince.reset();
     pace.Anchor(board.Cycle(), now);
     bootEnd.reset();
@@ -265,7 +325,7 @@ bool Harness::Service(Clock::duration wait, int signals)
         } else {
             const std::size_t got = port.Read(bytes.data(), kReadAhead - board.Queued());
             for (std::size_t i = 0; i < got; ++i)
-                board.Queue(bytes[i]);
+                board.Queue(bytes[i], ++bytesFed == command.badFrame);
         }
     }
     if (bootEnd && now >= *bootEnd)
@@ -277,7 +337,7 @@ bool Harness::Finished() const
 {
     if (command.pictures > 0)
         return pictures >= command.pictures;
-    return !command.stay && pictures > 0 && !programOpen && !penDown;
+    return !command.stay && pictures > 0 && !programOpen && !penDown && !atRestDue;
 }
 
 int Harness::Run(const sigset_t& endings)
@@ -297,6 +357,7 @@ int Harness::Run(const sigset_t& endings)
                 break;
             }
             Deliver();
+            Watch();
             wait = pace.Ahead(board.Cycle(), Clock::now());
         } else {
             wait = std::min<Clock::duration>(wait, std::max<Clock::duration>(*bootEnd - Clock::now(), 0ms));
@@ -309,8 +370,12 @@ int Harness::Run(const sigset_t& endings)
         if (programOpen)
             port.Write(byte);
     }
-    if (heardAnything || penDown)
-        out << ReportLine("unfinished", Report()) << std::endl;
+    if (atRestDue)
+        Summarize(false);
+    if (heardAnything || penDown) {
+        ReceptionOver();
+        out << ReportLine("unfinished", Report(received.back())) << std::endl;
+    }
     if (pace.Slips() > 0) {
         err << "orvindel-avr: the simulation fell behind real time " << pace.Slips()
             << " times (the machine was busy); the line's pace was off then" << std::endl;

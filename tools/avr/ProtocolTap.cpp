@@ -2,20 +2,30 @@
 
 #include "DeviceProtocol.h"
 
-ProtocolTap::Heard ProtocolTap::Take(std::uint8_t byte)
+ProtocolTap::Heard ProtocolTap::Take(std::uint8_t byte, bool error)
 {
     Heard heard;
-    heard.handshake = byte == ORV_HANDSHAKE && protocol.state != ORV_DRAWING;
+    heard.handshake = byte == ORV_HANDSHAKE && !error && protocol.state != ORV_DISCARDING;
     orv_step step{};
-    if (orv_protocol_feed(&protocol, byte, 0, &step) == ORV_STEP) {
+    switch (orv_protocol_feed(&protocol, byte, error, &step)) {
+    case ORV_STEP:
         heard.step = true;
         heard.dx = step.dx;
         heard.dy = step.dy;
+        break;
+    case ORV_ANSWER:
+        heard.answered = true;
+        break;
+    case ORV_BROKEN:
+        heard.broken = true;
+        break;
+    default:
+        break;
     }
     return heard;
 }
 
-void ProtocolTap::PictureOver()
+void ProtocolTap::Quiet()
 {
     orv_protocol_idle(&protocol);
 }

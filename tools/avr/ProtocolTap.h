@@ -11,15 +11,22 @@ class ProtocolTap {
 public:
     struct Heard {
         bool handshake = false;
+        // The firmware answers now: a picture's reception begins, and the one before is over.
+        bool answered = false;
+        // The picture is broken off: what came of it is dropped.
+        bool broken = false;
         bool step = false;
         int dx = 0;
         int dy = 0;
     };
 
     ProtocolTap() { Reset(); }
-    Heard Take(std::uint8_t byte);
-    // The firmware has ended its picture (the line fell idle).
-    void PictureOver();
+    // A byte the UART took, `error` when it came with a bad stop bit.
+    Heard Take(std::uint8_t byte, bool error = false);
+    // The line has been idle for the firmware's idle time.
+    void Quiet();
+    // Bytes now would be taken: quiet ends nothing while nothing is under way.
+    bool Waiting() const { return protocol.state == ORV_WAITING || protocol.state == ORV_ANSWERED; }
     void Reset();
 
 private:

@@ -24,3 +24,11 @@ void StepTrace::Clear()
     waiting.clear();
     total = {};
 }
+
+void StepTrace::DropNewest(std::size_t count, std::uint64_t xPulses, std::uint64_t yPulses)
+{
+    for (; count > 0 && !waiting.empty(); --count)
+        waiting.pop_back();
+    // A step broken off half drawn leaves its pulses behind.
+    total = waiting.empty() ? Need{xPulses, yPulses} : waiting.back();
+}

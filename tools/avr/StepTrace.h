@@ -15,6 +15,9 @@ public:
     // had these pulses since the last Clear; each is counted once.
     std::size_t Made(std::uint64_t xPulses, std::uint64_t yPulses);
     std::size_t Waiting() const { return waiting.size(); }
+    // The firmware dropped the newest `count` steps still waiting; the axes
+    // have had these pulses.
+    void DropNewest(std::size_t count, std::uint64_t xPulses, std::uint64_t yPulses);
     void Clear();
 
 private:

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "AvrOptions.h"
+#include "BoardPins.h"
 #include "Harness.h"
+#include "ImageChip.h"
 #include "RunTool.h"
 #include "SlaveLink.h"
 
@@ -25,8 +27,28 @@ std::string BuildImage(const std::string& mcu)
 int main(int argc, char** argv)
 {
     const ParsedAvrCommand parsed = ParseAvrOptions(std::vector<std::string>(argv + 1, argv + argc));
-    const AvrCommand& command = parsed.command;
+    AvrCommand command = parsed.command;
     return RunTool(kName, parsed.error, command.help, AvrUsage, [&](const sigset_t& endings) {
+        if (!command.firmware.empty()) {
+            // A Mega's image on an Uno runs into invalid opcodes, and looks like a crash of the firmware.
+            const ImageChip chip = ChipOfImage(command.firmware);
+            if (!chip.error.empty()) {
+                std::cerr << kName << ": " << chip.error << std::endl;
+                return 1;
+            }
+            if (chip.mcu.empty() || !PinsOf(chip.mcu)) {
+                std::cerr << kName << ": " << command.firmware << " is built for "
+                          << (chip.mcu.empty() ? std::string("an AVR chip it does not name") : chip.mcu)
+                          << ", and the harness has boards for atmega328p and atmega2560 only" << std::endl;
+                return 1;
+            }
+            if (command.mcuGiven && chip.mcu != command.mcu) {
+                std::cerr << kName << ": " << command.firmware << " is built for " << chip.mcu << ", not for --mcu "
+                          << command.mcu << std::endl;
+                return 1;
+            }
+            command.mcu = chip.mcu;
+        }
         const std::string image = command.firmware.empty() ? BuildImage(command.mcu) : command.firmware;
         if (command.firmware.empty() && access(image.c_str(), F_OK) != 0) {
             std::cerr << kName << ": this build has no image for " << command.mcu << " (" << image

@@ -15,7 +15,7 @@
 #include "PinMap.h"
 
 /* The ATmega328P's pins; the ports are written out below. */
-#if ORV_X_STEP_PORT != 'D' || ORV_X_DIR_PORT != 'D' || ORV_Y_STEP_PORT != 'B' || ORV_Y_DIR_PORT != 'B' \
+#if ORV_X_STEP_PORT != 'D' || ORV_X_DIR_PORT != 'D' || ORV_Y_STEP_PORT != 'D' || ORV_Y_DIR_PORT != 'D' \
     || ORV_PEN_PORT != 'B' || ORV_CTS_PORT != 'C'
 #error "The pin map moved a signal to another port: follow it here"
 #endif
@@ -87,8 +87,8 @@ static uint8_t next(void)
 
 int main(void)
 {
-    DDRD = _BV(X_STEP) | _BV(X_DIR);
-    DDRB = _BV(Y_STEP) | _BV(Y_DIR) | _BV(PEN);
+    DDRD = _BV(X_STEP) | _BV(X_DIR) | _BV(Y_STEP) | _BV(Y_DIR);
+    DDRB = _BV(PEN);
     DDRC = _BV(CTS);
     UBRR0H = UBRRH_VALUE;
     UBRR0L = UBRRL_VALUE;
@@ -108,8 +108,8 @@ int main(void)
         switch (byte) {
         case 'X': pulse(&PORTD, X_STEP, X_DIR, 1); break;
         case 'x': pulse(&PORTD, X_STEP, X_DIR, 0); break;
-        case 'Y': pulse(&PORTB, Y_STEP, Y_DIR, 1); break;
-        case 'y': pulse(&PORTB, Y_STEP, Y_DIR, 0); break;
+        case 'Y': pulse(&PORTD, Y_STEP, Y_DIR, 1); break;
+        case 'y': pulse(&PORTD, Y_STEP, Y_DIR, 0); break;
         case 'P': PORTB |= _BV(PEN); break;
         case 'p': PORTB &= (uint8_t)~_BV(PEN); break;
         case 'H': /* CTS off for 300 ms; then echo how many bytes came meanwhile */
