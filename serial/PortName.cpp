@@ -1,7 +1,6 @@
 #include "PortName.h"
 
 #include <cctype>
-#include <cstdlib>
 
 int ComPortNumber(std::string_view name)
 {
@@ -26,21 +25,4 @@ std::string ResolvePortName(std::string_view name)
 {
     const int number = ComPortNumber(name);
     return number == 0 ? std::string(name) : ComPortDevice(number);
-}
-
-std::string PortDeviceFromSetting(const char* setting)
-{
-    if (setting != nullptr && *setting != '\0')
-        return ResolvePortName(setting);
-    return ResolvePortName(kFixedPortName);
-}
-
-std::string DefaultPortDevice()
-{
-    return PortDeviceFromSetting(std::getenv("ORVINDEL_PORT"));
-}
-
-std::string PortDeviceFor(std::string_view option)
-{
-    return option.empty() ? DefaultPortDevice() : ResolvePortName(option);
 }

@@ -16,13 +16,3 @@ std::string ComPortDevice(int number);
 // The device behind a user-given name: "COMn" (any case, n from 1 to 256) is
 // the n-th serial port of the machine, anything else is a path used as is.
 std::string ResolvePortName(std::string_view name);
-
-// The device named by the value of ORVINDEL_PORT (null when unset): that value
-// when it is not empty, else the device of "COM1".
-std::string PortDeviceFromSetting(const char* setting);
-
-// PortDeviceFromSetting of this process's ORVINDEL_PORT.
-std::string DefaultPortDevice();
-
-// The device for a run: the one named with --port (empty for none), else the default.
-std::string PortDeviceFor(std::string_view option);

@@ -1,7 +1,5 @@
 #include "Orvindel.h"
 
-#include <cstdlib>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,17 +20,16 @@
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
 #include "SettingsLocation.h"
+#include "SettingsStore.h"
 
 COrvindelApp::COrvindelApp(Prompts* given) : prompts(given) {}
 
 namespace {
 
 constexpr std::chrono::milliseconds kRecentFilesDelay{500};
-const QString kPortKey = QStringLiteral("SerialPort/Device");
-
-QString StoredPort()
+QString StoredPort(const SettingsStore& settings)
 {
-    return QSettings().value(kPortKey).toString();
+    return QString::fromStdString(settings.Read(kPortSection, kPortKey).value_or(""));
 }
 
 }  // namespace
@@ -58,8 +55,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
         prompts = ownPrompts.get();
     }
     frame->SetPrompts(prompts);
-    const PortChoice port
-        = ChoosePort(commandLine.port, std::getenv("ORVINDEL_PORT"), StoredPort().toStdString());
+    const PortChoice port = ChoosePort(commandLine.port, &settingsStore);
     frame->SetPortDevice(port.device);
     portSource = port.source;
     files = std::make_unique<DocumentFiles>(*document, *prompts);
@@ -164,11 +160,11 @@ void COrvindelApp::OnSerialPort()
     else if (portSource == PortChoice::Source::Environment)
         note = QStringLiteral("This run uses %1, named in ORVINDEL_PORT; the port chosen here is used once that is unset.")
                    .arg(inUse);
-    const QString stored = StoredPort();
+    const QString stored = StoredPort(settingsStore);
     const QString choice = prompts->AskPort(listPorts(), stored.isEmpty() ? inUse : stored, note);
     if (choice.isEmpty())
         return;
-    QSettings().setValue(kPortKey, choice);
+    settingsStore.Write(kPortSection, kPortKey, choice.toStdString());
     if (portSource == PortChoice::Source::Option || portSource == PortChoice::Source::Environment)
         return;
     frame->SetPortDevice(ResolvePortName(choice.toStdString()));

@@ -10,6 +10,7 @@
 
 #include "PortChoice.h"
 #include "PortList.h"
+#include "QtSettingsStore.h"
 #include "RecentFileList.h"
 
 class CMainFrame;
@@ -69,6 +70,7 @@ private:
     void RecentFilesChanged();
     void SaveRecentFiles();
 
+    QtSettingsStore settingsStore;
     std::unique_ptr<Prompts> ownPrompts;
     Prompts* prompts = nullptr;
     std::unique_ptr<COrvindelDoc> document;

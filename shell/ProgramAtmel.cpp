@@ -14,7 +14,7 @@
 #include "DeviceTransfer.h"
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
-#include "PortName.h"
+#include "PortChoice.h"
 #include "Prompts.h"
 
 namespace {
@@ -50,7 +50,7 @@ void CMainFrame::OnProgramAtmel()
     view->setCursor(Qt::BusyCursor);
     cancelButton->show();
     cancelKey->setEnabled(true);
-    transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
+    transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, std::move(encode));
     UpdateEditCommands();
 }
 

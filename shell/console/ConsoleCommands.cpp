@@ -6,7 +6,8 @@
 #include "CommandLine.h"
 #include "HeadlessSend.h"
 #include "PortList.h"
-#include "PortName.h"
+#include "PortChoice.h"
+#include "SettingsStore.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream
     case CommandLine::Action::ListPorts:
         return ListSerialPorts(out);
     case CommandLine::Action::Program:
-        return RunHeadlessSend(line.program, PortDeviceFor(line.port), out, err, line.timeout);
+        return RunHeadlessSend(line.program, ChoosePort(line.port, OpenProgramSettings().get()).device, out, err,
+                               line.timeout);
     case CommandLine::Action::Error:
         return Refuse(kWindowProgram, line.error, err);
     case CommandLine::Action::Run:

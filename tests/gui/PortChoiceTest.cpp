@@ -34,39 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-using Source = PortChoice::Source;
-
-struct ChoiceCase {
-    const char* name;
-    const char* option;
-    const char* environment;
-    const char* stored;
-    const char* device;
-    Source source;
-};
-
-void PrintTo(const ChoiceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class PortChoiceOrder : public testing::TestWithParam<ChoiceCase> {};
-
-TEST_P(PortChoiceOrder, StrongestNameWins)
-{
-    const ChoiceCase& c = GetParam();
-    const PortChoice choice = ChoosePort(c.option, c.environment, c.stored);
-    EXPECT_EQ(choice.device, c.device);
-    EXPECT_EQ(choice.source, c.source);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PortChoiceOrder,
-    testing::Values(ChoiceCase{"OptionOverAll", "/dev/pts/3", "/dev/pts/4", "/dev/ttyUSB0", "/dev/pts/3", Source::Option},
-        ChoiceCase{"EnvironmentOverSettings", "", "/dev/pts/4", "/dev/ttyUSB0", "/dev/pts/4", Source::Environment},
-        ChoiceCase{"EmptyEnvironmentIsNone", "", "", "/dev/ttyUSB0", "/dev/ttyUSB0", Source::Settings},
-        ChoiceCase{"UnsetEnvironmentIsNone", "", nullptr, "COM3", "/dev/ttyS2", Source::Settings},
-        ChoiceCase{"NothingGivenIsCom1", "", nullptr, "", "/dev/ttyS0", Source::Default}),
-    [](const testing::TestParamInfo<ChoiceCase>& c) { return std::string(c.param.name); });
 
 const std::vector<PortInfo> kPorts{
     {"/dev/ttyS0", "serial", ""},

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "PortName.h"
-#include "SavedEnvironment.h"
 
 namespace {
 
@@ -51,38 +50,5 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"/dev/COM1", "/dev/COM1"},  // a path, even one ending in a COM name
                     NameCase{R"(\\.\COM3)", R"(\\.\COM3)"},  // already in the device namespace
                     NameCase{"ttyACM0", "ttyACM0"}));
-
-struct SettingCase {
-    const char* setting;  // null: ORVINDEL_PORT unset
-    const char* device;
-};
-
-void PrintTo(const SettingCase& c, std::ostream* out)
-{
-    *out << (c.setting == nullptr ? "unset" : *c.setting == '\0' ? "empty" : c.setting);
-}
-
-class PortSetting : public testing::TestWithParam<SettingCase> {};
-
-TEST_P(PortSetting, NamesTheDeviceOrFallsBackToCom1)
-{
-    EXPECT_EQ(PortDeviceFromSetting(GetParam().setting), GetParam().device);
-}
-
-INSTANTIATE_TEST_SUITE_P(Settings, PortSetting,
-                         testing::Values(SettingCase{nullptr, ComDevice("/dev/ttyS0", R"(\\.\COM1)")},
-                                         SettingCase{"", ComDevice("/dev/ttyS0", R"(\\.\COM1)")},
-                                         SettingCase{"/dev/ttyACM0", "/dev/ttyACM0"},
-                                         SettingCase{"COM3", ComDevice("/dev/ttyS2", R"(\\.\COM3)")}));
-
-// Reads this process's environment, which the test restores.
-TEST(DefaultPortDevice, ComesFromOrvindelPort)
-{
-    const SavedEnvironment saved("ORVINDEL_PORT");
-    SetEnvironment("ORVINDEL_PORT", "/dev/ttyUSB3");
-    EXPECT_EQ(DefaultPortDevice(), "/dev/ttyUSB3");
-    SetEnvironment("ORVINDEL_PORT", nullptr);
-    EXPECT_EQ(DefaultPortDevice(), ComDevice("/dev/ttyS0", R"(\\.\COM1)"));
-}
 
 }  // namespace
