@@ -1,8 +1,10 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include <poll.h>
@@ -31,8 +33,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const std::v
     argv.push_back(nullptr);
     std::vector<std::string> names(environment);
     std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e)
-        envp.push_back(*e);
+    // A variable given replaces the inherited one: getenv would find that first.
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view inherited(*e);
+        const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& given) { return given.starts_with(name); }))
+            envp.push_back(*e);
+    }
     for (std::string& entry : names)
         envp.push_back(entry.data());
     envp.push_back(nullptr);

@@ -11,13 +11,14 @@
 // this object if it is still running.
 class ChildProcess {
 public:
-    // `environment` entries NAME=VALUE are added to this process's own.
+    // `environment` entries NAME=VALUE are added to this process's own, or replace them.
     explicit ChildProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Running() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
     // The next line of standard output, if it comes within `limit`.
     std::optional<std::string> Line(std::chrono::milliseconds limit);
     // The first line that starts with `prefix` within `limit`, without the prefix.
