@@ -113,9 +113,14 @@ SystemError PosixSerialLine::Open(const std::string& device)
     // flock keeps out every other opener that locks, root and this process
     // included; TIOCEXCL keeps out other users' plain opens as well.
     if (flock(opened, LOCK_EX | LOCK_NB) != 0 || ioctl(opened, TIOCEXCL) != 0) {
-        const int error = errno;
+        int error = errno;
         ::close(opened);
         lock.Release();
+        // Another opener that took its lock between our look and our open.
+        if (error == EWOULDBLOCK) {
+            error = EBUSY;
+            lock.NameHolder(device);
+        }
         return {error};
     }
     fd = opened;

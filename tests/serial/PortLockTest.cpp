@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <utility>
 #include <iomanip>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +89,13 @@ protected:
 
     fs::path LockFile() const { return folder / PortLock::LockName(pty.SlavePath()); }
     void WriteLockFile(pid_t owner) const { std::ofstream(LockFile()) << std::setw(10) << owner << '\n'; }
+    // A lock file taken a minute ago: its process has long had time to open the device.
+    void WriteOldLockFile(pid_t owner) const
+    {
+        WriteLockFile(owner);
+        fs::last_write_time(LockFile(), fs::last_write_time(LockFile()) - std::chrono::minutes(1));
+    }
+    bool LockFileIsOurs() const { return std::atoi(Slurp(LockFile()).c_str()) == getpid(); }
 
     const SavedEnvironment lockDir{"ORVINDEL_LOCK_DIR"};
     TemporaryFolder temporary{"orvindel-locks"};
@@ -162,6 +172,124 @@ TEST_F(PortLockTest, LockFileOfALiveProcessRefusesTheOpen)
     EXPECT_EQ(error->systemError.code, EBUSY);
     EXPECT_NE(error->holder.find("process " + std::to_string(owner.pid)), std::string::npos) << error->holder;
     EXPECT_TRUE(fs::exists(LockFile())) << "another's lock file was removed";
+}
+
+TEST_F(PortLockTest, LockFileOfAProcessThatHasTheDeviceOpenRefusesTheOpenHoweverOld)
+{
+    const std::string path = pty.SlavePath();
+    Child owner([&] { open(path.c_str(), O_RDWR | O_NOCTTY); });
+    ASSERT_TRUE(Eventually([&] {
+        std::error_code ignored;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(owner.pid) + "/fd", ignored)) {
+            if (fs::read_symlink(fd.path(), ignored) == path)
+                return true;
+        }
+        return false;
+    }));
+    WriteOldLockFile(owner.pid);
+    const auto error = SetupError(path);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->holder.rfind("process " + std::to_string(owner.pid) + " (", 0), 0u) << error->holder;
+}
+
+// A planted lock file naming any process at all would lock every user out.
+TEST_F(PortLockTest, LockFileOfAProcessWithoutTheDeviceIsStale)
+{
+    Child unrelated([] {});
+    const pid_t zombie = fork();
+    if (zombie == 0)
+        _exit(0);
+    ASSERT_TRUE(Eventually([&] { return Slurp("/proc/" + std::to_string(zombie) + "/stat").find(") Z ") != std::string::npos; }));
+    const std::pair<const char*, pid_t> owners[] = {{"pid 1", 1}, {"a zombie", zombie}, {"an unrelated process", unrelated.pid}};
+    for (const auto& [name, owner] : owners) {
+        SCOPED_TRACE(name);
+        if (owner == 1 && geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] pid 1's open files can be seen by root only\n";
+            continue;
+        }
+        WriteOldLockFile(owner);
+        {
+            SerialPort port(pty.SlavePath());
+            EXPECT_TRUE(LockFileIsOurs());
+        }
+        EXPECT_FALSE(fs::exists(LockFile()));
+    }
+    waitpid(zombie, nullptr, 0);
+}
+
+TEST_F(PortLockTest, LockFileIsReadableByEveryUserWhateverTheUmask)
+{
+    const mode_t umaskBefore = umask(077);
+    {
+        SerialPort port(pty.SlavePath());
+        EXPECT_EQ(fs::status(LockFile()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    }
+    umask(umaskBefore);
+}
+
+// Two sends started at once over a stale lock file, a hundred times: the one
+// that gets the port keeps its lock file throughout, the other names it.
+TEST_F(PortLockTest, RacesOverAStaleLockEndWithOneWinnerThatKeepsItsLockFile)
+{
+    const std::string path = pty.SlavePath();
+    for (int race = 0; race < 100; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        WriteOldLockFile(GonePid());
+        int start[2];
+        int go[2];
+        int told[2];
+        ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(told), 0);
+        pid_t racers[2];
+        for (pid_t& racer : racers) {
+            racer = fork();
+            if (racer != 0)
+                continue;
+            char byte = 0;
+            [[maybe_unused]] ssize_t moved = read(start[0], &byte, 1);
+            std::string report;
+            try {
+                SerialPort port(path);
+                report = LockFileIsOurs() ? "W" : "w";
+                moved = read(go[0], &byte, 1);  // until the other has given up
+                if (!LockFileIsOurs())
+                    report = "w";
+            } catch (const PortException& e) {
+                report = "L" + e.holder;
+            }
+            report += '\n';
+            moved = write(told[1], report.data(), report.size());
+            _exit(0);
+        }
+        close(start[0]);
+        close(go[0]);
+        close(told[1]);
+        ASSERT_EQ(write(start[1], "ss", 2), 2);
+        FILE* reports = fdopen(told[0], "r");
+        char line[256];
+        std::string first = fgets(line, sizeof line, reports) != nullptr ? line : "";
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        std::string second = fgets(line, sizeof line, reports) != nullptr ? line : "";
+        fclose(reports);
+        close(start[1]);
+        close(go[1]);
+        int winner = -1;
+        for (const pid_t racer : racers) {
+            int status = 0;
+            waitpid(racer, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        // The loser reports first: the winner waits for it.
+        EXPECT_EQ(second, "W\n") << "the winner's lock file went; the other said " << first;
+        ASSERT_EQ(first.rfind("Lprocess ", 0), 0u) << first;
+        winner = std::stoi(first.substr(9));
+        EXPECT_TRUE(winner == racers[0] || winner == racers[1]) << first;
+        EXPECT_FALSE(fs::exists(LockFile()));
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(PortLockTest, StaleLockFileIsRemovedAndTheOpenGoesAhead)

@@ -38,7 +38,8 @@ TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
     close(other);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, EWOULDBLOCK);
+    // Said as a device in use, by whom where that can be seen: this process holds its master side.
+    EXPECT_EQ(error->systemError.code, EBUSY);
 }
 
 TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
