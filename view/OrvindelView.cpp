@@ -95,9 +95,47 @@ void COrvindelView::OnUpdate()
     emit pictureChanged();
 }
 
+void COrvindelView::SetAcceptsClicks(bool accepts)
+{
+    acceptsClicks = accepts;
+    if (!accepts) {
+        leftHeld = false;
+        SetPressedAt(std::nullopt);
+    }
+}
+
+std::optional<COrvindelView::Segment> COrvindelView::PendingSegment() const
+{
+    const Points& points = *GetDocument().points;
+    if (!pressedAt || points.Count() == 0 || points.Count() == points.Capacity() || *pressedAt == points.Current())
+        return std::nullopt;
+    return Segment{points.Current(), *pressedAt};
+}
+
+void COrvindelView::SetPressedAt(std::optional<Point> at)
+{
+    const std::optional<Segment> before = PendingSegment();
+    pressedAt = at;
+    if (PendingSegment() != before)
+        update();
+}
+
+void COrvindelView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && acceptsClicks) {
+        leftHeld = true;
+        SetPressedAt(Point{at.x(), at.y()});
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void COrvindelView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    // Outside the view a release adds nothing, so nothing is pending there.
+    if (leftHeld)
+        SetPressedAt(rect().contains(at) ? std::optional<Point>(Point{at.x(), at.y()}) : std::nullopt);
     if (rect().contains(at))
         emit pointerMoved({at.x(), at.y()});
     else
@@ -114,6 +152,10 @@ void COrvindelView::leaveEvent(QEvent* event)
 void COrvindelView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        leftHeld = false;
+        SetPressedAt(std::nullopt);
+    }
     // Qt gives the release to the widget that took the press, wherever the
     // pointer is by then: a release outside the view draws nothing.
     if (event->button() != Qt::LeftButton || !rect().contains(at)) {
@@ -127,8 +169,16 @@ void COrvindelView::paintEvent(QPaintEvent*)
 {
     // The window's backing store already buffers the paint: drawn straight onto it.
     QPainter(this).fillRect(rect(), palette().color(backgroundRole()));
-    PainterContext dc(*this);
-    OnDraw(dc);
+    {
+        PainterContext dc(*this);
+        OnDraw(dc);
+    }
+    if (const std::optional<Segment> pending = PendingSegment()) {
+        // Dashed, in another colour: not part of the picture yet.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 0, Qt::DashLine));
+        painter.drawLine(QPoint(pending->from.x, pending->from.y), QPoint(pending->to.x, pending->to.y));
+    }
 }
 
 std::unique_ptr<DrawingContext> COrvindelView::OpenClientContext()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -33,7 +34,16 @@ public:
     void OnUpdate() override;
 
     // While false, releases add nothing, and none is kept for later.
-    void SetAcceptsClicks(bool accepts) { acceptsClicks = accepts; }
+    void SetAcceptsClicks(bool accepts);
+
+    struct Segment {
+        Point from;
+        Point to;
+        friend bool operator==(const Segment&, const Segment&) = default;
+    };
+    // While the left button is held: the line from the picture's end to the
+    // pointer, which the release would append. None on an empty or full picture.
+    std::optional<Segment> PendingSegment() const;
 
 signals:
     // A click added points, or the picture changed as a whole.
@@ -45,6 +55,7 @@ signals:
     void pointerLeft();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,6 +70,11 @@ private:
     // Appends one point and draws its segment; false when the list is full.
     bool Append(Point point);
 
+    void SetPressedAt(std::optional<Point> at);
+
     COrvindelDoc& document;
     bool acceptsClicks = true;
+    bool leftHeld = false;
+    // Where the held left button is, while it is over the view.
+    std::optional<Point> pressedAt;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "DrawingContext.h"
@@ -355,4 +356,77 @@ TEST_F(ViewButtons, ReleaseOutsideTheViewAddsNothing)
     }
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(299, 199));
     EXPECT_EQ(PointsOf(document), (std::vector<Point>{{20, 20}, {145, 100}, {270, 180}, {299, 199}}));
+}
+
+// The line that shows what a held left button's release would append.
+class PendingLine : public ViewTest {
+protected:
+    void Press(Point p) { QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(p.x, p.y)); }
+    void DragTo(Point p)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p.x, p.y), view->mapToGlobal(QPointF(p.x, p.y)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &move);
+    }
+    void Release(Point p) { QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(p.x, p.y)); }
+
+    QColor Highlight() const { return view->palette().color(QPalette::Highlight); }
+};
+
+TEST_F(PendingLine, FollowsTheHeldButtonFromTheEndAndGoesWithTheRelease)
+{
+    Click({50, 50});
+    Click({100, 50});
+    Press({100, 150});
+    DragTo({300, 50});
+    EXPECT_EQ(view->PendingSegment(), (COrvindelView::Segment{{100, 50}, {300, 50}}));
+    EXPECT_EQ(document.points->Count(), 2) << "nothing is added before the release";
+    const QImage held = Screen();
+    int drawn = 0;
+    for (int x = 110; x < 290; ++x)
+        drawn += QColor(held.pixel(x, 50)) == Highlight() ? 1 : 0;
+    EXPECT_GT(drawn, 60) << "drawn, dashed, where the release would append";
+
+    DragTo({200, 700});
+    EXPECT_FALSE(view->PendingSegment().has_value()) << "outside the view a release adds nothing";
+    DragTo({150, 120});
+    EXPECT_EQ(view->PendingSegment(), (COrvindelView::Segment{{100, 50}, {150, 120}}));
+
+    Release({150, 120});
+    EXPECT_FALSE(view->PendingSegment().has_value());
+    EXPECT_EQ(PointsOf(document).back(), (Point{150, 120}));
+    const QImage screen = Screen();
+    for (int x = 160; x < 290; ++x)
+        ASSERT_NE(QColor(screen.pixel(x, 50)), Highlight()) << "the line is gone, at " << x;
+    EXPECT_EQ(QColor(screen.pixel(75, 50)), QColor(Qt::black)) << "the picture's paint is unchanged";
+}
+
+TEST_F(PendingLine, NoneWhereAReleaseWouldAppendNoLine)
+{
+    Press({60, 60});
+    DragTo({80, 80});
+    EXPECT_FALSE(view->PendingSegment().has_value()) << "empty picture: the release only starts it";
+    Release({80, 80});
+    Press({80, 80});
+    EXPECT_FALSE(view->PendingSegment().has_value()) << "on the end: the release adds nothing";
+    Release({80, 80});
+
+    Fill(999, {300, 300});
+    Press({60, 60});
+    DragTo({80, 80});
+    EXPECT_FALSE(view->PendingSegment().has_value()) << "full picture";
+    Release({80, 80});
+}
+
+TEST_F(PendingLine, GoesWhenClicksAreNoLongerTaken)
+{
+    Click({50, 50});
+    Press({100, 100});
+    ASSERT_TRUE(view->PendingSegment().has_value());
+    view->SetAcceptsClicks(false);
+    EXPECT_FALSE(view->PendingSegment().has_value());
+    DragTo({120, 100});
+    EXPECT_FALSE(view->PendingSegment().has_value());
+    Release({120, 100});
+    view->SetAcceptsClicks(true);
 }
