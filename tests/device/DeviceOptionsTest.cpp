@@ -25,6 +25,7 @@ void ExpectSame(const DeviceCommand& got, const DeviceCommand& want)
     EXPECT_EQ(got.device.start, want.device.start);
     EXPECT_EQ(got.device.answerDelay, want.device.answerDelay);
     EXPECT_EQ(got.device.holdAfterAnswer, want.device.holdAfterAnswer);
+    EXPECT_EQ(got.device.returnToStart, want.device.returnToStart);
     EXPECT_EQ(got.link, want.link);
     EXPECT_EQ(got.out, want.out);
     EXPECT_EQ(got.once, want.once);
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      c.once = true;
                      c.stay = true;
                  })},
+        GoodCase{"NoReturn", {"--no-return"}, With([](DeviceCommand& c) { c.device.returnToStart = false; })},
         GoodCase{"EveryModeByName", {"--mode", "silent", "--mode", "zeros", "--mode", "wrong", "--mode", "unplug"},
                  With([](DeviceCommand& c) { c.device.mode = Mode::Unplug; })},
         GoodCase{"HelpWinsOverWhatFollows", {"--help", "--bogus"}, With([](DeviceCommand& c) { c.help = true; })},
@@ -137,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"StallCountWithoutStall", {"--stall-after", "5"}, "goes with '--mode stall'"},
                     BadCase{"StallCountInExponentForm", {"--mode", "stall", "--stall-after", "1e3"}, "'--stall-after'"},
                     BadCase{"ValueForAFlag", {"--once=yes"}, "'--once' takes no value"},
+                    BadCase{"ValueForNoReturn", {"--no-return=1"}, "'--no-return' takes no value"},
                     BadCase{"EmptyPath", {"--out", ""}, "'--out' needs a path"}),
     [](const testing::TestParamInfo<BadCase>& c) { return std::string(c.param.name); });
 
@@ -144,7 +147,7 @@ TEST(DeviceUsage, ListsEveryOption)
 {
     const std::string usage = DeviceUsage();
     for (const char* option : {"--link", "--out", "--start", "--idle", "--pace-us", "--mode", "--stall-after",
-                               "--answer-delay", "--hold", "--once", "--stay", "--help"})
+                               "--answer-delay", "--hold", "--once", "--stay", "--no-return", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -64,7 +64,7 @@ TEST_F(DeviceProgram, DrawsATransferAndEndsOnceTheProgramHasClosedTheLine)
         ASSERT_EQ(line.Receive(3000ms), kHandshakeValue);
         ASSERT_TRUE(line.Send({130, 120, 0, 250}));
     }
-    EXPECT_EQ(simulator.Line(5000ms), "orvindel-device: received 1 handshake byte, 2 step pairs");
+    EXPECT_EQ(simulator.Line(5000ms), "orvindel-device: received 1 handshake byte, 2 step pairs, pen at 10,20");
     EXPECT_EQ(simulator.Exit(5000ms), 0);
     EXPECT_EQ(simulator.RestOf(false), "");
     EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "link left behind";
@@ -79,7 +79,7 @@ TEST_F(DeviceProgram, SummarisesOnSigtermEvenWithNothingReceived)
     ASSERT_FALSE(Listening(simulator).empty());
     simulator.Signal(SIGTERM);
     EXPECT_EQ(simulator.Exit(5000ms), 0);
-    EXPECT_EQ(simulator.RestOf(false), "orvindel-device: received 0 handshake bytes, 0 step pairs\n");
+    EXPECT_EQ(simulator.RestOf(false), "orvindel-device: received 0 handshake bytes, 0 step pairs, pen at 0,0\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "device")));
 }
 
@@ -91,7 +91,7 @@ TEST_F(DeviceProgram, OnceEndsAfterTheFirstTransferThoughTheLineStaysOpen)
     ProgramSide line(path);
     ASSERT_TRUE(line.Send({kHandshakeValue, kHandshakeValue}));
     EXPECT_EQ(simulator.Exit(5000ms), 0);
-    EXPECT_EQ(simulator.RestOf(false), "orvindel-device: received 2 handshake bytes, 0 step pairs\n");
+    EXPECT_EQ(simulator.RestOf(false), "orvindel-device: received 2 handshake bytes, 0 step pairs, pen at 0,0\n");
     EXPECT_FALSE(line.Receive(0ms)) << "a silent device answered";
 }
 

@@ -86,6 +86,47 @@ TEST(DeviceFirmware, EachTransferNeedsItsHandshakeAndStartsAtTheStartPoint)
     EXPECT_EQ(finished.at(2).handshakeBytes, 1u);
 }
 
+struct ResendCase {
+    const char* name;
+    bool returnToStart;
+    Point secondStart;
+
+    friend void PrintTo(const ResendCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeviceResend : public testing::TestWithParam<ResendCase> {};
+
+TEST_P(DeviceResend, HandshakeAfterTheStepsEndsThePictureAndIsAnsweredAtOnce)
+{
+    // An idle time far beyond the test: only the handshake can end the first picture.
+    DeviceSimulator::Options options = FastDevice(Mode::Normal, 60s);
+    options.start = {7, 7};
+    options.returnToStart = GetParam().returnToStart;
+    DeviceSimulator device(options);
+    device.Start();
+    ProgramSide line(device.SlavePath());
+    ASSERT_TRUE(line.Send({H}));
+    ASSERT_EQ(line.Receive(2000ms), H);
+    ASSERT_TRUE(line.Send({135, 135, H}));
+    ASSERT_EQ(line.Receive(2000ms), H) << "the second handshake was not answered";
+    ASSERT_TRUE(device.WaitForTransfers(1, 2000ms));
+    ASSERT_TRUE(line.Send({H, 120, 130}));
+    ASSERT_TRUE(Eventually([&] { return device.Steps().size() == 1; }));
+    EXPECT_TRUE(line.Drain().empty()) << "a late handshake byte was answered";
+
+    const DeviceSimulator::Transfer first = device.Finished().at(0);
+    EXPECT_EQ(first.steps, (std::vector<Step>{{10, 10}}));
+    EXPECT_EQ(first.rest, GetParam().secondStart);
+    const DeviceSimulator::Transfer second = device.Latest();
+    EXPECT_EQ(second.handshakeBytes, 2u);
+    EXPECT_EQ(second.points, (std::vector<Point>{GetParam().secondStart, {GetParam().secondStart.x - 5, GetParam().secondStart.y + 5}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceResend,
+                         testing::Values(ResendCase{"BackAtTheStart", true, {7, 7}},
+                                         ResendCase{"WhereTheLastEnded", false, {17, 17}}),
+                         [](const testing::TestParamInfo<ResendCase>& c) { return std::string(c.param.name); });
+
 struct ModeCase {
     const char* name;
     Mode mode;
@@ -103,7 +144,7 @@ TEST_P(DeviceModes, AnswerAndTakeStepsAsTheirFirmwareWould)
     DeviceSimulator device(Fast(c.mode));
     device.Start();
     ProgramSide line(device.SlavePath());
-    ASSERT_TRUE(line.Send({H, 130, 120, H}));
+    ASSERT_TRUE(line.Send({H, H, 130, 120}));
     // Once the transfer is over, the device has sent all it ever will.
     ASSERT_TRUE(device.WaitForTransfers(1, 3000ms));
     EXPECT_EQ(line.Drain(), c.replies);

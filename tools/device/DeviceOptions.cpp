@@ -50,6 +50,13 @@ ParsedDeviceCommand ParseDeviceOptions(const std::vector<std::string>& args)
                 return fail("option '" + name + "' takes no value");
             continue;
         }
+        if (name == "--no-return") {
+            bool stays = false;
+            if (!flag(stays))
+                return fail("option '--no-return' takes no value");
+            device.returnToStart = false;
+            continue;
+        }
         const bool known = name == "--link" || name == "--out" || name == "--start" || name == "--idle"
             || name == "--pace-us" || name == "--mode" || name == "--stall-after" || name == "--answer-delay" || name == "--hold";
         if (!known)
@@ -123,7 +130,9 @@ std::string DeviceUsage()
            "\n"
            "  --link PATH         also make PATH a symbolic link to the pseudo-terminal\n"
            "  --out FILE          write what the device drew to FILE, as SVG, after each transfer\n"
-           "  --start X,Y         where the pen starts (default 0,0)\n"
+           "  --start X,Y         where the pen starts (default 0,0); after each transfer it\n"
+           "                      goes back there, as the firmware does\n"
+           "  --no-return         start each transfer where the last one ended instead\n"
            "  --idle MS           a transfer is over once the line has been quiet this long\n"
            "                      (default 1000)\n"
            "  --pace-us N         microseconds per byte read (default "

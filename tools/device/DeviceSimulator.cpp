@@ -43,10 +43,11 @@ std::int32_t Moved(std::int32_t from, int by)
 
 }  // namespace
 
-DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen)
+DeviceSimulator::DeviceSimulator(Options chosen) : options(chosen), home(chosen.start)
 {
     orv_protocol_init(&protocol);
     current.points.push_back(options.start);
+    current.rest = options.start;
     try {
         std::array<int, 2> wake{};
         if (pipe(wake.data()) != 0)
@@ -195,13 +196,17 @@ void DeviceSimulator::Take(std::uint8_t byte, LinePace& pace)
     const bool decodes = options.mode != Mode::Silent && options.mode != Mode::Zeros;
     orv_step step{};
     const orv_event event = decodes ? orv_protocol_feed(&protocol, byte, 0, &step) : ORV_NOTHING;
+    if (state == Firmware::Stepping && event == ORV_ANSWER) {
+        // A handshake after the steps: the program sends again, and what came
+        // is all of the last picture.
+        const orv_protocol answered = protocol;
+        FinishTransfer();
+        protocol = answered;
+    }
     {
         const std::lock_guard guard(mutex);
-        if (!inTransfer) {
-            current = Transfer{};
-            current.points.push_back(options.start);
-            inTransfer = true;
-        }
+        if (!inTransfer)
+            BeginTransfer();
         if (byte == kHandshakeValue)
             ++current.handshakeBytes;
         if (state == Firmware::Stepping)
@@ -317,6 +322,14 @@ void DeviceSimulator::WaitUntilAnswerRead() const
     }
 }
 
+void DeviceSimulator::BeginTransfer()
+{
+    current = Transfer{};
+    current.points.push_back(home);
+    current.rest = home;
+    inTransfer = true;
+}
+
 void DeviceSimulator::FinishTransfer()
 {
     orv_protocol_init(&protocol);
@@ -327,6 +340,9 @@ void DeviceSimulator::FinishTransfer()
         if (!inTransfer)
             return;
         inTransfer = false;
+        if (!options.returnToStart)
+            home = current.points.back();
+        current.rest = home;
         finished.push_back(current);
     }
     transferOver.notify_all();

@@ -44,6 +44,9 @@ public:
         // A transfer is over once the line has been quiet this long.
         std::chrono::milliseconds idle{1000};
         Point start;
+        // After each transfer the pen goes back to where it began, as the
+        // firmware does by default; otherwise the next starts where it ended.
+        bool returnToStart = true;
         // Before the answer to a handshake.
         std::chrono::milliseconds answerDelay{0};
         // After the answer, the program's output is held (CTS off) this long,
@@ -70,6 +73,8 @@ public:
         std::vector<Step> steps;
         // The start point, then where each step took the pen.
         std::vector<Point> points;
+        // Where the pen is once the transfer is over.
+        Point rest;
     };
 
     // The reply of Mode::Wrong: not 0, and not the handshake value.
@@ -131,6 +136,7 @@ private:
     void Unplug();
     void WaitUntilAnswerRead() const;
     void FinishTransfer();
+    void BeginTransfer();
     void NoteHangUp(short events);
     void CloseAll();
 
@@ -158,6 +164,8 @@ private:
     mutable std::condition_variable transferOver;
     Transfer current;
     bool inTransfer = false;
+    // Where the next transfer starts.
+    Point home;
     std::vector<Transfer> finished;
     bool lineClosed = false;
     bool unplugged = false;
