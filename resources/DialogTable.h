@@ -5,7 +5,8 @@
 
 // One control of a dialog, placed in dialog units.
 struct DialogControl {
-    enum class Kind { Icon, Text, DefaultButton };
+    // Text is drawn as it stands; a Label's '&' marks the mnemonic of the control after it.
+    enum class Kind { Icon, Text, Label, DefaultButton, Button, ListBox, Edit };
 
     Kind kind;
     // -1 for a control that nothing addresses.
@@ -31,3 +32,12 @@ struct DialogLayout {
 
 // Dialog 100, the About box. Texts are drawn as they stand, without mnemonics.
 const DialogLayout& AboutDialog();
+
+// "Serial Port...": the serial devices present, and a field for any other name.
+namespace port_dialog {
+inline constexpr int kPorts = 1001;
+inline constexpr int kDevice = 1002;
+inline constexpr int kNote = 1003;
+inline constexpr std::string_view kNoPorts = "No serial devices found.";
+}  // namespace port_dialog
+const DialogLayout& PortDialog();

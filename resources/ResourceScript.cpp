@@ -108,8 +108,20 @@ void WriteDialog(std::ostream& out, const DialogLayout& dialog)
         case DialogControl::Kind::Text:
             out << "  LTEXT " << ScriptString(control.text) << ", " << place() << ", SS_NOPREFIX\n";
             break;
+        case DialogControl::Kind::Label:
+            out << "  LTEXT " << ScriptString(control.text) << ", " << place() << "\n";
+            break;
         case DialogControl::Kind::DefaultButton:
             out << "  DEFPUSHBUTTON " << ScriptString(control.text) << ", " << place() << ", WS_GROUP\n";
+            break;
+        case DialogControl::Kind::Button:
+            out << "  PUSHBUTTON " << ScriptString(control.text) << ", " << place() << "\n";
+            break;
+        case DialogControl::Kind::ListBox:
+            out << "  LISTBOX " << place() << ", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP\n";
+            break;
+        case DialogControl::Kind::Edit:
+            out << "  EDITTEXT " << place() << ", ES_AUTOHSCROLL | WS_TABSTOP\n";
             break;
         }
     }
@@ -188,6 +200,7 @@ std::string ResourceTablesScript()
     WriteMenu(out);
     WriteAccelerators(out);
     WriteDialog(out, AboutDialog());
+    WriteDialog(out, PortDialog());
     WriteStrings(out);
     return out.str();
 }

@@ -1,0 +1,386 @@
+#include "MainFrm.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <vector>
+
+#include "Commands.h"
+#include "MenuTable.h"
+#include "OrvindelDoc.h"
+#include "PortDialog.h"
+#include "PortName.h"
+#include "StringTable.h"
+#include "Utf.h"
+#include "WindowsLockKeys.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"OrvindelFrame";
+constexpr int kResourceId = 128;
+constexpr int kViewId = 59648;  // the framework's first pane
+// The status bar's Cancel button; no menu item carries it.
+constexpr int kCancelTransfer = 32790;
+// The transfer's thread has queued reports.
+constexpr UINT kTransferWake = WM_APP + 1;
+constexpr UINT_PTR kLockTimer = 1;
+constexpr UINT kLockPollMs = 250;
+// The strings of the system menu's commands follow one another as the commands do.
+constexpr UINT kFirstSystemCommand = SC_SIZE;
+constexpr int kFirstSystemPrompt = 61184;
+constexpr int kFirstRecentFile = command::kRecentFileFirst;
+constexpr int kLastRecentFile = command::kRecentFileFirst + 15;
+
+int ScaledToScreen(int pixels)
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(pixels, dpi, 96);
+}
+
+// The File menu and the place of its recent-file entries.
+HMENU RecentFileMenu(HMENU bar, int& position)
+{
+    for (int popup = 0; popup < GetMenuItemCount(bar); ++popup) {
+        const HMENU items = GetSubMenu(bar, popup);
+        for (int i = 0; items != nullptr && i < GetMenuItemCount(items); ++i) {
+            const auto id = static_cast<int>(GetMenuItemID(items, i));
+            if (id >= kFirstRecentFile && id <= kLastRecentFile) {
+                position = i;
+                return items;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string RecentPlaceholder()
+{
+    for (const MenuPopup& popup : MainMenu()) {
+        for (const MenuItem& item : popup.items) {
+            if (item.kind == MenuItem::Kind::RecentFiles)
+                return std::string(item.text);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(COrvindelDoc& doc)
+    : document(doc), view(doc), transfer(*this, [this] { PostMessageW(hwnd, kTransferWake, 0, 0); })
+{
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (hwnd != nullptr)
+        DestroyWindow(hwnd);
+}
+
+bool CMainFrame::Create()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    icon = LoadIconW(instance, MAKEINTRESOURCEW(kResourceId));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &CMainFrame::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = icon;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (!GetClassInfoExW(instance, kClassName, &windowClass) && RegisterClassExW(&windowClass) == 0)
+        return false;
+    menu = LoadMenuW(instance, MAKEINTRESOURCEW(kResourceId));
+    accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kResourceId));
+    CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, Widen(DocumentTemplateField(0)).c_str(),
+        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, ScaledToScreen(800), ScaledToScreen(600),
+        nullptr, menu, instance, this);
+    return hwnd != nullptr;
+}
+
+int CMainFrame::OnCreate()
+{
+    if (!view.Create(hwnd, kViewId))
+        return -1;
+    if (!statusBar.Create(hwnd, command::kViewStatusBar, kCancelTransfer)) {
+        OutputDebugStringA("Failed to create status bar\n");
+        return -1;
+    }
+    prompts.SetOwner(hwnd);
+    CheckMenuItem(menu, command::kViewStatusBar, MF_BYCOMMAND | MF_CHECKED);
+    PollLockKeys();
+    SetTimer(hwnd, kLockTimer, kLockPollMs, nullptr);
+    ShowIdleMessage();
+    return 0;
+}
+
+void CMainFrame::SetStatusText(const std::string& text)
+{
+    statusBar.SetText(text);
+}
+
+void CMainFrame::SetDocumentTitle(const std::string& title)
+{
+    SetWindowTextW(hwnd, Widen(title + " - " + std::string(DocumentTemplateField(0))).c_str());
+}
+
+void CMainFrame::SetRecentFiles(const std::vector<std::string>& menuTexts)
+{
+    int position = 0;
+    const HMENU items = RecentFileMenu(menu, position);
+    if (items == nullptr)
+        return;
+    for (int id = kFirstRecentFile; id <= kLastRecentFile; ++id)
+        DeleteMenu(items, static_cast<UINT>(id), MF_BYCOMMAND);
+    if (menuTexts.empty()) {
+        InsertMenuW(items, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | MF_GRAYED, kFirstRecentFile,
+            Widen(RecentPlaceholder()).c_str());
+    }
+    for (std::size_t i = 0; i < menuTexts.size(); ++i) {
+        InsertMenuW(items, static_cast<UINT>(position) + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+            kFirstRecentFile + i, Widen(menuTexts[i]).c_str());
+    }
+    DrawMenuBar(hwnd);
+}
+
+void CMainFrame::SetPortDevice(std::string device)
+{
+    portDevice = std::move(device);
+    statusBar.SetPort(PortName(portDevice));
+}
+
+void CMainFrame::OnProgramAtmel()
+{
+    if (transfer.Running())
+        return;
+    // The picture is read here, on the window's thread, which alone touches
+    // the document; a failure reaches the transfer when it asks for the stream.
+    DeviceStream stream;
+    std::exception_ptr failure;
+    try {
+        stream = document.EncodeForDevice();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto encode = [stream = std::move(stream), failure]() {
+        if (failure)
+            std::rethrow_exception(failure);
+        return stream;
+    };
+    EnableMenuItem(menu, command::kProgramAtmel, MF_BYCOMMAND | MF_GRAYED);
+    view.SetAcceptsClicks(false);
+    view.SetBusy(true);
+    statusBar.ShowCancel(true);
+    progressStarted = false;
+    transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
+}
+
+void CMainFrame::CancelTransfer()
+{
+    transfer.Cancel();
+}
+
+bool CMainFrame::EndTransfer()
+{
+    if (!transfer.Running())
+        return true;
+    if (!prompts.AskToCancelTransfer())
+        return false;
+    transfer.Stop();
+    return true;
+}
+
+void CMainFrame::OnTransferStatus(const std::string& text)
+{
+    SetStatusText(text);
+}
+
+void CMainFrame::OnTransferProgress(std::size_t sentBytes, std::size_t totalBytes)
+{
+    if (!progressStarted) {
+        // The handshake is over once the stream goes: the pane must not go on saying it is under way.
+        progressStarted = true;
+        view.SetBusy(false);
+        SetStatusText(DeviceTransfer::kSendingText);
+    }
+    statusBar.ShowProgress(sentBytes, totalBytes);
+}
+
+void CMainFrame::OnTransferProgressEnd()
+{
+    statusBar.EndProgress();
+}
+
+void CMainFrame::OnTransferError(const std::string& message, const std::string& detail)
+{
+    prompts.ShowNotice(message, detail);
+}
+
+void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
+{
+    statusBar.EndProgress();
+    statusBar.ShowCancel(false);
+    view.SetBusy(false);
+    view.SetAcceptsClicks(true);
+    EnableMenuItem(menu, command::kProgramAtmel, MF_BYCOMMAND | MF_ENABLED);
+    if (transferFinished)
+        transferFinished(outcome);
+}
+
+void CMainFrame::OnCommand(int command)
+{
+    if (commands && commands(command))
+        return;
+    switch (command) {
+    case command::kProgramAtmel:
+        OnProgramAtmel();
+        break;
+    case kCancelTransfer:
+        CancelTransfer();
+        SetFocus(hwnd);
+        break;
+    case command::kViewStatusBar:
+        ToggleStatusBar();
+        break;
+    case command::kAppExit:
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        break;
+    default:
+        // Undo, Cut, Copy, Paste and the pane keys: the program has none of them.
+        break;
+    }
+}
+
+void CMainFrame::OnMenuSelect(UINT item, UINT flags, HMENU menuHandle)
+{
+    if (flags == 0xFFFF && menuHandle == nullptr) {
+        ShowIdleMessage();
+        return;
+    }
+    std::string prompt;
+    if ((flags & MF_POPUP) != 0 || (flags & MF_SEPARATOR) != 0) {
+        prompt.clear();
+    } else if ((flags & MF_SYSMENU) != 0) {
+        if (item >= kFirstSystemCommand)
+            prompt = ResourceString(kFirstSystemPrompt + static_cast<int>((item - kFirstSystemCommand) >> 4));
+    } else {
+        prompt = CommandPrompt(static_cast<int>(item));
+    }
+    SetStatusText(prompt);
+}
+
+void CMainFrame::ToggleStatusBar()
+{
+    const bool shown = !IsWindowVisible(statusBar.Window());
+    ShowWindow(statusBar.Window(), shown ? SW_SHOW : SW_HIDE);
+    CheckMenuItem(menu, command::kViewStatusBar, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    RecalcLayout();
+}
+
+void CMainFrame::RecalcLayout()
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int barHeight = statusBar.Layout();
+    MoveWindow(view.Window(), 0, 0, client.right, std::max(0L, client.bottom - barHeight), TRUE);
+}
+
+void CMainFrame::ShowIdleMessage()
+{
+    SetStatusText(std::string(ResourceString(text::kIdleMessage)));
+}
+
+void CMainFrame::PollLockKeys()
+{
+    statusBar.ShowLockState(ReadWindowsLockKeys());
+}
+
+void CMainFrame::OnClose()
+{
+    if (!EndTransfer() || (closeQuery && !closeQuery()))
+        return;
+    DestroyWindow(hwnd);
+}
+
+void CMainFrame::OnDropFiles(HDROP drop)
+{
+    std::string path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::vector<wchar_t> name(length + 1, L'\0');
+        DragQueryFileW(drop, 0, name.data(), length + 1);
+        path = Narrow(name.data());
+    }
+    DragFinish(drop);
+    SetForegroundWindow(hwnd);
+    if (!path.empty() && fileDropped)
+        fileDropped(path);
+}
+
+LRESULT CALLBACK CMainFrame::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* frame = static_cast<CMainFrame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        frame->hwnd = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
+    }
+    auto* frame = reinterpret_cast<CMainFrame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return frame != nullptr ? frame->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CMainFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate();
+    case WM_SIZE:
+        RecalcLayout();
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(view.Window());
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kLockTimer)
+            PollLockKeys();
+        return 0;
+    case kTransferWake:
+        transfer.Deliver();
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+            suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        RecalcLayout();
+        return 0;
+    }
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd, kLockTimer);
+        transfer.Stop();
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        hwnd = nullptr;
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}

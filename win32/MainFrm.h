@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "OrvindelView.h"
+#include "StatusBar.h"
+#include "TransferThread.h"
+#include "WindowPrompts.h"
+
+class COrvindelDoc;
+
+// The main window: menu and keys of resource 128, the drawing view, and the
+// status bar with its message pane, the transfer's progress and Cancel, the
+// port pane and CAP, NUM and SCRL.
+class CMainFrame : public TransferView {
+public:
+    explicit CMainFrame(COrvindelDoc& document);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Makes the window, hidden; false when it or its status bar cannot be made.
+    bool Create();
+    HWND Window() const { return hwnd; }
+    HACCEL Accelerators() const { return accelerators; }
+    COrvindelView& GetActiveView() { return view; }
+    COrvindelDoc& GetActiveDocument() const { return document; }
+    const WindowPrompts& GetPrompts() const { return prompts; }
+
+    // Commands that the frame does not carry out itself go here first; true when taken.
+    void SetCommandHandler(std::function<bool(int)> handler) { commands = std::move(handler); }
+    // Asked before the window closes; false keeps it open.
+    void SetCloseQuery(std::function<bool()> query) { closeQuery = std::move(query); }
+    // A file dropped onto the window.
+    void SetFileDrop(std::function<void(const std::string&)> open) { fileDropped = std::move(open); }
+
+    // Shows `text` in the message pane until a menu is next used, also while the bar is hidden.
+    void SetStatusText(const std::string& text);
+    const std::string& StatusText() const { return statusBar.Text(); }
+    // The caption for the picture called `title`.
+    void SetDocumentTitle(const std::string& title);
+    // The entries of the File menu's recent-file place, as they are shown.
+    void SetRecentFiles(const std::vector<std::string>& menuTexts);
+
+    // "Program ATMEL": starts sending the picture to the device; the window
+    // stays live meanwhile, and its view takes no clicks.
+    void OnProgramAtmel();
+    bool TransferRunning() const { return transfer.Running(); }
+    // The Cancel button and Esc: the transfer ends soon, with "Transfer cancelled".
+    void CancelTransfer();
+    // Before what would leave a transfer behind (New, Open, closing): asks
+    // whether to cancel it, and if so cancels it and waits for its end. True
+    // when no transfer runs any more.
+    bool EndTransfer();
+    void SetTransferLimits(const DeviceTransfer::Limits& limits) { transfer.SetLimits(limits); }
+    // Called with each transfer's outcome, once the window has shown it.
+    void SetTransferFinished(std::function<void(DeviceTransfer::Outcome)> call) { transferFinished = std::move(call); }
+    // The serial device that "Program ATMEL" opens.
+    void SetPortDevice(std::string device);
+    const std::string& PortDevice() const { return portDevice; }
+
+    void OnTransferStatus(const std::string& text) override;
+    void OnTransferProgress(std::size_t sentBytes, std::size_t totalBytes) override;
+    void OnTransferProgressEnd() override;
+    void OnTransferError(const std::string& message, const std::string& detail) override;
+    void OnTransferFinished(DeviceTransfer::Outcome outcome) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    int OnCreate();
+    void OnCommand(int command);
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    void OnClose();
+    void OnDropFiles(HDROP drop);
+    void ToggleStatusBar();
+    void RecalcLayout();
+    void ShowIdleMessage();
+    void PollLockKeys();
+
+    COrvindelDoc& document;
+    COrvindelView view;
+    StatusBar statusBar;
+    WindowPrompts prompts;
+    TransferThread transfer;
+    HWND hwnd = nullptr;
+    HMENU menu = nullptr;
+    HACCEL accelerators = nullptr;
+    HICON icon = nullptr;
+    std::function<bool(int)> commands;
+    std::function<bool()> closeQuery;
+    std::function<void(const std::string&)> fileDropped;
+    std::function<void(DeviceTransfer::Outcome)> transferFinished;
+    std::string portDevice;
+    std::string menuPrompt;
+    bool progressStarted = false;
+};

@@ -1,0 +1,171 @@
+#include "OrvindelView.h"
+
+#include <windowsx.h>
+
+#include "GdiContext.h"
+#include "OrvindelDoc.h"
+#include "SegmentSplit.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"OrvindelView";
+
+void RegisterViewClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, kClassName, &windowClass))
+        return;
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // Every paint covers the whole client area, so nothing is erased first.
+    windowClass.hbrBackground = nullptr;
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+COrvindelView::COrvindelView(COrvindelDoc& doc) : document(doc)
+{
+    document.AddView(this);
+}
+
+COrvindelView::~COrvindelView()
+{
+    document.RemoveView(this);
+}
+
+bool COrvindelView::Create(HWND parent, int id)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterViewClass(instance, &COrvindelView::WindowProc);
+    hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    return hwnd != nullptr;
+}
+
+void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point point)
+{
+    if (!acceptsClicks)
+        return;
+    Points& points = *GetDocument().points;
+    if (points.Count() == 0) {
+        Append(point);
+        return;
+    }
+    // Split from the end that the list has now, with one point held as with
+    // more, so that every step a click makes fits the device's one-byte step.
+    const auto room = static_cast<std::size_t>(points.Capacity() - points.Count());
+    for (const Point next : SplitSegment(points.Current(), point, room)) {
+        if (!Append(next))
+            return;
+    }
+}
+
+bool COrvindelView::Append(Point point)
+{
+    COrvindelDoc& doc = GetDocument();
+    Points& points = *doc.points;
+    const Point end = points.Current();
+    if (!points.Push(point))
+        return false;
+    doc.SetModifiedFlag(true);
+    InvalidateRect(hwnd, nullptr, FALSE);
+
+    // The cursor must stay at the end of the list, where the next release expects it.
+    if (points.Count() == 1) {
+        points.Next();
+        return true;
+    }
+    const HDC dc = GetDC(hwnd);
+    GdiContext context(dc);
+    context.MoveTo(end);
+    context.LineTo(points.Next());
+    ReleaseDC(hwnd, dc);
+    return true;
+}
+
+void COrvindelView::OnDraw(DrawingContext& dc)
+{
+    Points& points = *GetDocument().points;
+    points.Rewind();
+    if (points.Count() != 0)
+        dc.MoveTo(points.Next());
+    for (std::int32_t i = 1; i < points.Count(); ++i)
+        dc.LineTo(points.Next());
+}
+
+void COrvindelView::OnUpdate()
+{
+    if (hwnd != nullptr)
+        InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void COrvindelView::SetBusy(bool isBusy)
+{
+    busy = isBusy;
+    POINT at{};
+    GetCursorPos(&at);
+    if (WindowFromPoint(at) == hwnd)
+        SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
+}
+
+void COrvindelView::OnPaint()
+{
+    PAINTSTRUCT paint{};
+    const HDC screen = BeginPaint(hwnd, &paint);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    // Drawn into a bitmap first and copied in one go: the window never shows a half-drawn picture.
+    const HDC buffer = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = SelectObject(buffer, bitmap);
+    FillRect(buffer, &client, GetSysColorBrush(COLOR_WINDOW));
+    GdiContext dc(buffer);
+    OnDraw(dc);
+    BitBlt(screen, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, old);
+    DeleteObject(bitmap);
+    DeleteDC(buffer);
+    EndPaint(hwnd, &paint);
+}
+
+LRESULT CALLBACK COrvindelView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* view = static_cast<COrvindelView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        view->hwnd = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    }
+    auto* view = reinterpret_cast<COrvindelView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return view != nullptr ? view->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT COrvindelView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONUP:
+        OnLButtonUp(static_cast<std::uint32_t>(wParam), Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETCURSOR:
+        if (busy && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+            return TRUE;
+        }
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        hwnd = nullptr;
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}

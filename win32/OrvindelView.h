@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+#include "DocumentBase.h"
+#include "Point.h"
+
+class COrvindelDoc;
+class DrawingContext;
+
+// The drawing window: each left-button release extends the picture's
+// polyline, and every paint draws the whole polyline from the document's
+// list, into a buffer first so that nothing flickers.
+class COrvindelView : public DocumentBase::View {
+public:
+    // The document must hold a picture (OnNewDocument has run) for as long as the view lives.
+    explicit COrvindelView(COrvindelDoc& document);
+    ~COrvindelView() override;
+    COrvindelView(const COrvindelView&) = delete;
+    COrvindelView& operator=(const COrvindelView&) = delete;
+
+    // Makes the window, a child of `parent`; false when that fails.
+    bool Create(HWND parent, int id);
+    HWND Window() const { return hwnd; }
+    COrvindelDoc& GetDocument() const { return document; }
+
+    // Extends the polyline to `point`, through a chain of points where it lies
+    // more than one step away. `flags` comes with the release and is not examined.
+    void OnLButtonUp(std::uint32_t flags, Point point);
+    // Draws the polyline through every point and leaves the list's cursor at its end.
+    void OnDraw(DrawingContext& dc);
+    void OnUpdate() override;
+
+    // While false, releases add nothing, and none is kept for later.
+    void SetAcceptsClicks(bool accepts) { acceptsClicks = accepts; }
+    // Shows the busy cursor over the view.
+    void SetBusy(bool isBusy);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnPaint();
+    // Appends one point and draws its segment; false when the list is full.
+    bool Append(Point point);
+
+    COrvindelDoc& document;
+    HWND hwnd = nullptr;
+    bool acceptsClicks = true;
+    bool busy = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include <windows.h>
+
+#include "LockState.h"
+
+// The frame's status bar: the message pane, the progress of a transfer with
+// its Cancel button, the port pane and the CAP, NUM and SCRL panes.
+class StatusBar {
+public:
+    // Makes the bar as a child of `frame` with the window number `id`; its
+    // Cancel button sends the frame `cancelCommand`. False when that fails.
+    bool Create(HWND frame, int id, int cancelCommand);
+    HWND Window() const { return hwnd; }
+
+    // Shows `text` in the message pane, also while the bar is hidden.
+    void SetText(const std::string& text);
+    const std::string& Text() const { return text; }
+    void SetPort(const std::string& device);
+    void ShowLockState(const LockState& state);
+
+    // The progress bar and the Cancel button: shown while a transfer runs.
+    void ShowCancel(bool shown);
+    void ShowProgress(std::size_t sent, std::size_t total);
+    void EndProgress();
+
+    // Sizes the bar to the frame's bottom edge; its height.
+    int Layout();
+
+private:
+    void SetParts();
+    int TextWidth(const std::wstring& sample) const;
+
+    HWND hwnd = nullptr;
+    HWND progress = nullptr;
+    HWND cancel = nullptr;
+    std::string text;
+    std::wstring port;
+    std::array<bool, 3> locks{};
+    bool progressShown = false;
+    bool cancelShown = false;
+    std::size_t progressTotal = 0;
+};

@@ -1,0 +1,102 @@
+#include "WindowPrompts.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "StringTable.h"
+#include "Utf.h"
+
+namespace {
+
+// Long enough for any path Windows takes.
+constexpr DWORD kPathRoom = 32768;
+
+// "Orvindel File(*.orv)" and its pattern, as the file dialogs take a filter.
+std::wstring Filter()
+{
+    const std::wstring name = Widen(DocumentTemplateField(3));
+    std::wstring filter = name + L'\0' + L'*' + Widen(DocumentTemplateField(4)) + L'\0';
+    return filter + L'\0';
+}
+
+struct FileDialog {
+    FileDialog(HWND owner, const std::wstring& filter, const std::string& initial) : name(kPathRoom, L'\0')
+    {
+        const std::wstring start = Widen(initial);
+        start.copy(name.data(), std::min<std::size_t>(start.size(), kPathRoom - 1));
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = owner;
+        dialog.lpstrFilter = filter.c_str();
+        dialog.lpstrFile = name.data();
+        dialog.nMaxFile = kPathRoom;
+    }
+
+    std::string Chosen() const { return Narrow(name.data()); }
+
+    std::vector<wchar_t> name;
+    OPENFILENAMEW dialog{};
+};
+
+}  // namespace
+
+int WindowPrompts::Box(const std::string& text, const std::string& detail, UINT type) const
+{
+    const std::string shown = detail.empty() ? text : text + "\n\n" + detail;
+    return MessageBoxW(owner, Widen(shown).c_str(), Widen(ResourceString(text::kAppName)).c_str(), type);
+}
+
+WindowPrompts::SaveChoice WindowPrompts::AskToSave(const std::string& title) const
+{
+    switch (Box("Save changes to " + title + "?", {}, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        return SaveChoice::Save;
+    case IDNO:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
+std::string WindowPrompts::AskOpenPath() const
+{
+    const std::wstring filter = Filter();
+    FileDialog file(owner, filter, {});
+    file.dialog.lpstrTitle = L"Open";
+    file.dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    return GetOpenFileNameW(&file.dialog) ? file.Chosen() : std::string();
+}
+
+std::string WindowPrompts::AskSavePath(const std::string& suggested) const
+{
+    const std::wstring filter = Filter();
+    const std::wstring extension = Widen(DocumentTemplateField(4).substr(1));
+    FileDialog file(owner, filter, suggested);
+    file.dialog.lpstrTitle = L"Save As";
+    file.dialog.lpstrDefExt = extension.c_str();
+    file.dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    return GetSaveFileNameW(&file.dialog) ? file.Chosen() : std::string();
+}
+
+void WindowPrompts::ShowError(const std::string& text, const std::string& detail) const
+{
+    Box(text, detail, MB_OK | MB_ICONERROR);
+}
+
+void WindowPrompts::ShowWarning(const std::string& text, const std::string& detail) const
+{
+    Box(text, detail, MB_OK | MB_ICONWARNING);
+}
+
+void WindowPrompts::ShowNotice(const std::string& text, const std::string& detail) const
+{
+    Box(text, detail, MB_OK);
+}
+
+bool WindowPrompts::AskToCancelTransfer() const
+{
+    return Box("The picture is still being sent to the device.",
+               "Cancel the transfer to go on? The device keeps what it has received.",
+               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        == IDYES;
+}
