@@ -7,6 +7,8 @@ orvindel_deps() {
     pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3"
     # The Windows build and its run under wine.
     pkgs="$pkgs g++-mingw-w64-x86-64 wine64 googletest"
+    # The Windows window's test: an X server, a window manager, the keys and clicks, the screenshots.
+    pkgs="$pkgs xvfb openbox xdotool imagemagick"
     # The checks of the desktop entry, the picture type and the icons.
     pkgs="$pkgs desktop-file-utils shared-mime-info libxml2-utils"
     # The device's firmware.

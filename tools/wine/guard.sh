@@ -65,3 +65,40 @@ wine_guard_check() {
   fi
   wine_ports_mapped
 }
+
+# An X server of the run's own, with a window manager, for the windows of the
+# Windows programs: wine's desktop takes the display of the first program that
+# needs one, so it is there before any program runs. Sets DISPLAY and
+# ORVINDEL_WINE_X_PIDS; without Xvfb, openbox or xdotool it says so and sets nothing.
+wine_start_display() {
+  for tool in Xvfb openbox xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "NOTE: $tool is missing: no X server for the window test (ctest label window), which is left out." >&2
+      unset DISPLAY
+      return 0
+    fi
+  done
+  number=100
+  while [ $number -lt 140 ]; do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
+      Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      x_pid=$!
+      tries=0
+      while [ $tries -lt 250 ] && kill -0 $x_pid 2>/dev/null; do
+        if [ -e "/tmp/.X11-unix/X$number" ]; then
+          export DISPLAY=":$number"
+          openbox >/dev/null 2>&1 &
+          ORVINDEL_WINE_X_PIDS="$! $x_pid"
+          return 0
+        fi
+        sleep 0.02
+        tries=$((tries + 1))
+      done
+      kill $x_pid 2>/dev/null || true
+    fi
+    number=$((number + 1))
+  done
+  echo "NOTE: no X server could start here: the window test (ctest label window) is left out." >&2
+  unset DISPLAY
+  return 0
+}

@@ -13,7 +13,8 @@
 #  - starts the wineserver before COMMAND (each program would otherwise wait seconds for it) and ends it
 #    after.
 # Without a mount namespace (no root and no user namespaces) COMMAND runs with ORVINDEL_WINE_GUARD=unmasked,
-# and must then open no COM port; the run says so.
+# and must then open no COM port; the run says so. With ORVINDEL_WINE_WINDOWS=1 the run has an X server of
+# its own (Xvfb with openbox) in DISPLAY, for programs with a window, or says why it has none.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/guard.sh"
@@ -57,7 +58,13 @@ if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
     printf '"COM%s"="%s/COM%s"\r\n' "$n" "$ORVINDEL_WINE_PORTS" "$n" >>"$ports_reg"
   done
 
-  trap '"$server" -k 2>/dev/null || true' EXIT
+  # The windows of the Windows programs go to an X server of the run's own, never to the user's.
+  unset DISPLAY
+  ORVINDEL_WINE_X_PIDS=""
+  if [ "${ORVINDEL_WINE_WINDOWS:-}" = 1 ]; then
+    wine_start_display
+  fi
+  trap '"$server" -k 2>/dev/null || true; [ -z "$ORVINDEL_WINE_X_PIDS" ] || kill $ORVINDEL_WINE_X_PIDS 2>/dev/null || true' EXIT
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX"
     "$wine" wineboot -i >/dev/null 2>&1

@@ -20,4 +20,5 @@ if [ $# -lt 1 ] || [ ! -f "$1/CTestTestfile.cmake" ]; then
 fi
 build=$(cd "$1" && pwd)
 shift
-exec "$here/guarded.sh" "$build" "$here/run-tests.sh" --inside "$build" "$@"
+# The window test needs an X server; the guarded run starts one of its own.
+ORVINDEL_WINE_WINDOWS=1 exec "$here/guarded.sh" "$build" "$here/run-tests.sh" --inside "$build" "$@"
