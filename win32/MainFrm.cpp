@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "FormatText.h"
 #include "MenuTable.h"
 #include "OrvindelDoc.h"
 #include "PortDialog.h"
@@ -112,11 +113,38 @@ int CMainFrame::OnCreate()
         return -1;
     }
     prompts.SetOwner(hwnd);
+    view.SetListener({
+        [this] { OnPictureChanged(); },
+        [this] { SetStatusText(PictureFullText()); },
+        [this](Point at) { statusBar.SetPointer(FormatText(ResourceString(text::kPointerAt), {at.x, at.y})); },
+        [this] { statusBar.SetPointer({}); },
+    });
+    OnPictureChanged();
     CheckMenuItem(menu, command::kViewStatusBar, MF_BYCOMMAND | MF_CHECKED);
     PollLockKeys();
     SetTimer(hwnd, kLockTimer, kLockPollMs, nullptr);
     ShowIdleMessage();
     return 0;
+}
+
+void CMainFrame::OnPictureChanged()
+{
+    UpdateEditCommands();
+    const Points* points = document.points.get();
+    statusBar.SetPointCount(
+        FormatText(ResourceString(text::kPointCount), {points != nullptr ? points->Count() : 0, Points::kCapacity}));
+}
+
+void CMainFrame::UpdateEditCommands()
+{
+    const bool idle = !transfer.Running();
+    EnableMenuItem(menu, command::kEditUndo, MF_BYCOMMAND | (idle && document.CanUndo() ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, command::kEditRedo, MF_BYCOMMAND | (idle && document.CanRedo() ? MF_ENABLED : MF_GRAYED));
+}
+
+std::string CMainFrame::PictureFullText() const
+{
+    return FormatText(ResourceString(text::kPictureFull), {Points::kCapacity});
 }
 
 void CMainFrame::SetStatusText(const std::string& text)
@@ -177,7 +205,9 @@ void CMainFrame::OnProgramAtmel()
     view.SetBusy(true);
     statusBar.ShowCancel(true);
     progressStarted = false;
+    transferStatus.clear();
     transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
+    UpdateEditCommands();
 }
 
 void CMainFrame::CancelTransfer()
@@ -197,6 +227,7 @@ bool CMainFrame::EndTransfer()
 
 void CMainFrame::OnTransferStatus(const std::string& text)
 {
+    transferStatus = text;
     SetStatusText(text);
 }
 
@@ -206,7 +237,7 @@ void CMainFrame::OnTransferProgress(std::size_t sentBytes, std::size_t totalByte
         // The handshake is over once the stream goes: the pane must not go on saying it is under way.
         progressStarted = true;
         view.SetBusy(false);
-        SetStatusText(DeviceTransfer::kSendingText);
+        OnTransferStatus(DeviceTransfer::kSendingText);
     }
     statusBar.ShowProgress(sentBytes, totalBytes);
 }
@@ -228,15 +259,27 @@ void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
     view.SetBusy(false);
     view.SetAcceptsClicks(true);
     EnableMenuItem(menu, command::kProgramAtmel, MF_BYCOMMAND | MF_ENABLED);
+    UpdateEditCommands();
     if (transferFinished)
         transferFinished(outcome);
 }
 
 void CMainFrame::OnCommand(int command)
 {
+    // A full picture's notice lasts until the next command.
+    if (StatusText() == PictureFullText())
+        ShowIdleMessage();
     if (commands && commands(command))
         return;
     switch (command) {
+    case command::kEditUndo:
+        if (!transfer.Running())
+            document.Undo();
+        break;
+    case command::kEditRedo:
+        if (!transfer.Running())
+            document.Redo();
+        break;
     case command::kProgramAtmel:
         OnProgramAtmel();
         break;
@@ -251,7 +294,7 @@ void CMainFrame::OnCommand(int command)
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
         break;
     default:
-        // Undo, Cut, Copy, Paste and the pane keys: the program has none of them.
+        // Cut, Copy, Paste and the pane keys: the program has none of them.
         break;
     }
 }
@@ -259,7 +302,11 @@ void CMainFrame::OnCommand(int command)
 void CMainFrame::OnMenuSelect(UINT item, UINT flags, HMENU menuHandle)
 {
     if (flags == 0xFFFF && menuHandle == nullptr) {
-        ShowIdleMessage();
+        // During a transfer the pane goes back to what the transfer said.
+        if (transfer.Running() && !transferStatus.empty())
+            SetStatusText(transferStatus);
+        else
+            ShowIdleMessage();
         return;
     }
     std::string prompt;

@@ -83,6 +83,9 @@ private:
     void RecalcLayout();
     void ShowIdleMessage();
     void PollLockKeys();
+    void OnPictureChanged();
+    void UpdateEditCommands();
+    std::string PictureFullText() const;
 
     COrvindelDoc& document;
     COrvindelView view;
@@ -98,6 +101,7 @@ private:
     std::function<void(const std::string&)> fileDropped;
     std::function<void(DeviceTransfer::Outcome)> transferFinished;
     std::string portDevice;
-    std::string menuPrompt;
+    // What the transfer said last, which a closing menu gives back to the message pane.
+    std::string transferStatus;
     bool progressStarted = false;
 };

@@ -50,18 +50,31 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
 {
     if (!acceptsClicks)
         return;
+    const std::int32_t before = GetDocument().points->Count();
+    const bool reached = AppendClick(point);
+    // The whole click, its split points with it, is one step for Undo.
+    GetDocument().RecordAppend(before);
+    if (GetDocument().points->Count() != before && listener.pictureChanged)
+        listener.pictureChanged();
+    if (!reached && listener.pictureFull)
+        listener.pictureFull();
+}
+
+bool COrvindelView::AppendClick(Point point)
+{
     Points& points = *GetDocument().points;
-    if (points.Count() == 0) {
-        Append(point);
-        return;
-    }
+    if (points.Count() == 0)
+        return Append(point);
     // Split from the end that the list has now, with one point held as with
     // more, so that every step a click makes fits the device's one-byte step.
+    const Point end = points.Current();
     const auto room = static_cast<std::size_t>(points.Capacity() - points.Count());
-    for (const Point next : SplitSegment(points.Current(), point, room)) {
+    const std::vector<Point> chain = SplitSegment(end, point, room);
+    for (const Point next : chain) {
         if (!Append(next))
-            return;
+            return false;
     }
+    return static_cast<std::int64_t>(chain.size()) == SplitCount(end, point);
 }
 
 bool COrvindelView::Append(Point point)
@@ -101,6 +114,19 @@ void COrvindelView::OnUpdate()
 {
     if (hwnd != nullptr)
         InvalidateRect(hwnd, nullptr, FALSE);
+    if (listener.pictureChanged)
+        listener.pictureChanged();
+}
+
+void COrvindelView::OnMouseMove(Point point)
+{
+    if (!pointerInside) {
+        pointerInside = true;
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&leave);
+    }
+    if (listener.pointerMoved)
+        listener.pointerMoved(point);
 }
 
 void COrvindelView::SetBusy(bool isBusy)
@@ -151,6 +177,14 @@ LRESULT COrvindelView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PAINT:
         OnPaint();
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_MOUSELEAVE:
+        pointerInside = false;
+        if (listener.pointerLeft)
+            listener.pointerLeft();
         return 0;
     case WM_ERASEBKGND:
         return 1;

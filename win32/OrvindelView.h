@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <windows.h>
 
@@ -15,6 +16,16 @@ class DrawingContext;
 // list, into a buffer first so that nothing flickers.
 class COrvindelView : public DocumentBase::View {
 public:
+    // What the frame shows of the view, called on the window's thread.
+    struct Listener {
+        // The picture has other points now, or none of them.
+        std::function<void()> pictureChanged;
+        // A click was refused or cut short: the picture holds all the points it can.
+        std::function<void()> pictureFull;
+        std::function<void(Point)> pointerMoved;
+        std::function<void()> pointerLeft;
+    };
+
     // The document must hold a picture (OnNewDocument has run) for as long as the view lives.
     explicit COrvindelView(COrvindelDoc& document);
     ~COrvindelView() override;
@@ -26,8 +37,11 @@ public:
     HWND Window() const { return hwnd; }
     COrvindelDoc& GetDocument() const { return document; }
 
+    void SetListener(Listener heard) { listener = std::move(heard); }
+
     // Extends the polyline to `point`, through a chain of points where it lies
-    // more than one step away. `flags` comes with the release and is not examined.
+    // more than one step away, as one edit for Undo. `flags` comes with the
+    // release and is not examined.
     void OnLButtonUp(std::uint32_t flags, Point point);
     // Draws the polyline through every point and leaves the list's cursor at its end.
     void OnDraw(DrawingContext& dc);
@@ -42,11 +56,16 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
+    // Appends the click's points; false when the list could not take them all.
+    bool AppendClick(Point point);
     // Appends one point and draws its segment; false when the list is full.
     bool Append(Point point);
+    void OnMouseMove(Point point);
 
     COrvindelDoc& document;
     HWND hwnd = nullptr;
     bool acceptsClicks = true;
     bool busy = false;
+    bool pointerInside = false;
+    Listener listener;
 };

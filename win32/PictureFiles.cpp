@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "FileName.h"
 #include "OrvindelDoc.h"
 #include "PictureLoader.h"
 #include "PictureSaver.h"
@@ -63,7 +64,7 @@ PictureFiles::OpenResult PictureFiles::OpenDocument(const std::string& path)
     const std::string file = AbsolutePath(path);
     COrvindelDoc read;
     read.OnNewDocument();
-    if (const PictureLoad load = LoadPictureFile(read, file); !load.Ok()) {
+    if (const PictureLoad load = LoadPictureFile(read, PathFromBytes(file)); !load.Ok()) {
         prompts.ShowError("Cannot open the file " + file + ".", load.reason);
         return OpenResult::Failed;
     }
@@ -95,11 +96,11 @@ bool PictureFiles::SaveAs()
 
 bool PictureFiles::DoSave(const std::string& path)
 {
-    if (const std::string reason = SavePictureFile(document, path); !reason.empty()) {
-        prompts.ShowError("Cannot save the file " + path + ".", reason);
+    if (const PictureSave save = SavePictureFile(document, PathFromBytes(path)); !save.Ok()) {
+        prompts.ShowError("Cannot save the file " + path + ".", save.reason);
         return false;
     }
-    document.SetModifiedFlag(false);
+    document.MarkSaved();
     SetPathName(path);
     return true;
 }

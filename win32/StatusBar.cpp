@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "FormatText.h"
+#include "Points.h"
 #include "StringTable.h"
 #include "Utf.h"
 
@@ -9,7 +11,7 @@ namespace {
 
 constexpr std::array kIndicatorTexts{text::kIndicatorCaps, text::kIndicatorNum, text::kIndicatorScroll};
 
-enum Pane { kMessagePane, kProgressPane, kCancelPane, kPortPane, kFirstIndicatorPane };
+enum Pane { kMessagePane, kProgressPane, kCancelPane, kPointerPane, kPointCountPane, kPortPane, kFirstIndicatorPane };
 
 // The bar passes its buttons' commands on to the frame.
 LRESULT CALLBACK ForwardCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
@@ -42,14 +44,29 @@ bool StatusBar::Create(HWND frame, int id, int cancelCommand)
 
 void StatusBar::SetText(const std::string& shown)
 {
-    text = shown;
-    SendMessageW(hwnd, SB_SETTEXTW, kMessagePane, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    message = shown;
+    SendMessageW(hwnd, SB_SETTEXTW, kMessagePane, reinterpret_cast<LPARAM>(Widen(message).c_str()));
 }
 
 void StatusBar::SetPort(const std::string& device)
 {
     port = Widen(device);
     SetParts();
+}
+
+void StatusBar::SetPointer(const std::string& shown)
+{
+    pointer = Widen(shown);
+    SendMessageW(hwnd, SB_SETTEXTW, kPointerPane, reinterpret_cast<LPARAM>(pointer.c_str()));
+}
+
+void StatusBar::SetPointCount(const std::string& shown)
+{
+    const bool wider = pointCount.empty();
+    pointCount = Widen(shown);
+    if (wider)
+        SetParts();
+    SendMessageW(hwnd, SB_SETTEXTW, kPointCountPane, reinterpret_cast<LPARAM>(pointCount.c_str()));
 }
 
 void StatusBar::ShowLockState(const LockState& state)
@@ -118,6 +135,10 @@ void StatusBar::SetParts()
     for (std::size_t i = 0; i < kIndicatorTexts.size(); ++i)
         widths[kFirstIndicatorPane + i] = TextWidth(Widen(ResourceString(kIndicatorTexts[i])));
     widths[kPortPane] = port.empty() ? 0 : TextWidth(port);
+    // As wide as their longest texts, so that the panes beside them stay put.
+    widths[kPointerPane] = TextWidth(Widen(FormatText(ResourceString(text::kPointerAt), {-88888, -88888})));
+    widths[kPointCountPane] = TextWidth(
+        Widen(FormatText(ResourceString(text::kPointCount), {Points::kCapacity, Points::kCapacity})));
     widths[kCancelPane] = cancelShown ? TextWidth(L"Cancel") + TextWidth(L"  ") : 0;
     widths[kProgressPane] = progressShown ? TextWidth(L"Sending 00000000 of 00000000 bytes") : 0;
 
@@ -132,8 +153,10 @@ void StatusBar::SetParts()
     edges[kMessagePane] = right;
     SendMessageW(hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 
-    SendMessageW(hwnd, SB_SETTEXTW, kMessagePane, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    SendMessageW(hwnd, SB_SETTEXTW, kMessagePane, reinterpret_cast<LPARAM>(Widen(message).c_str()));
     SendMessageW(hwnd, SB_SETTEXTW, kPortPane, reinterpret_cast<LPARAM>(port.c_str()));
+    SendMessageW(hwnd, SB_SETTEXTW, kPointerPane, reinterpret_cast<LPARAM>(pointer.c_str()));
+    SendMessageW(hwnd, SB_SETTEXTW, kPointCountPane, reinterpret_cast<LPARAM>(pointCount.c_str()));
     for (std::size_t i = 0; i < kIndicatorTexts.size(); ++i) {
         const std::wstring shown = locks[i] ? Widen(ResourceString(kIndicatorTexts[i])) : std::wstring();
         SendMessageW(hwnd, SB_SETTEXTW, static_cast<WPARAM>(kFirstIndicatorPane + i),

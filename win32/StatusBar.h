@@ -19,8 +19,11 @@ public:
 
     // Shows `text` in the message pane, also while the bar is hidden.
     void SetText(const std::string& text);
-    const std::string& Text() const { return text; }
+    const std::string& Text() const { return message; }
     void SetPort(const std::string& device);
+    // The pointer's place over the view, empty while it is elsewhere, and the picture's point count.
+    void SetPointer(const std::string& text);
+    void SetPointCount(const std::string& text);
     void ShowLockState(const LockState& state);
 
     // The progress bar and the Cancel button: shown while a transfer runs.
@@ -38,8 +41,10 @@ private:
     HWND hwnd = nullptr;
     HWND progress = nullptr;
     HWND cancel = nullptr;
-    std::string text;
+    std::string message;
     std::wstring port;
+    std::wstring pointer;
+    std::wstring pointCount;
     std::array<bool, 3> locks{};
     bool progressShown = false;
     bool cancelShown = false;

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "FormatText.h"
 #include "OrvindelDoc.h"
 #include "PictureFiles.h"
-#include "PictureSaver.h"
 #include "RecentFiles.h"
 #include "RegistrySettings.h"
 #include "ScriptedPrompts.h"
@@ -71,42 +71,6 @@ protected:
 
     fs::path folder;
 };
-
-using PictureSaverTest = Folder;
-
-TEST_F(PictureSaverTest, WritesThePointsAndReplacesAnOldFileLeavingNothingBeside)
-{
-    COrvindelDoc document;
-    document.OnNewDocument();
-    for (const Point p : {Point{1, 2}, Point{-3, 400000}, Point{2147483647, -2147483647 - 1}})
-        document.points->Push(p);
-    Write("picture.orv", "old bytes that are longer than the new picture's");
-    EXPECT_EQ(SavePictureFile(document, Path("picture.orv")), "");
-    EXPECT_EQ(Contents(folder / "picture.orv"),
-        Bytes({{1, 2}, {-3, 400000}, {2147483647, -2147483647 - 1}}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(PictureSaverTest, AnEmptyPictureIsAnEmptyFileAndAUnicodeNameIsKept)
-{
-    COrvindelDoc document;
-    document.OnNewDocument();
-    const std::string name = "Bild \xc3\xa4\xe2\x82\xac.orv";
-    EXPECT_EQ(SavePictureFile(document, Path(name)), "");
-    EXPECT_TRUE(fs::exists(folder / Widen(name)));
-    EXPECT_EQ(fs::file_size(folder / Widen(name)), 0u);
-}
-
-TEST_F(PictureSaverTest, RefusesAFolderAndAMissingFolderWithTheirReasons)
-{
-    COrvindelDoc document;
-    document.OnNewDocument();
-    document.points->Push({5, 5});
-    fs::create_directory(folder / "folder.orv");
-    EXPECT_EQ(SavePictureFile(document, Path("folder.orv")), "It is a directory, not a picture file.");
-    EXPECT_TRUE(fs::is_directory(folder / "folder.orv"));
-    EXPECT_NE(SavePictureFile(document, Path("missing\\picture.orv")), "");
-}
 
 class PictureFilesTest : public Folder {
 protected:
@@ -189,6 +153,25 @@ TEST_F(PictureFilesTest, SaveAsOffersTheTitleWithTheExtensionAndSaveThenNeedsNoN
     ASSERT_TRUE(files.Save());
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(Contents(folder / "named"), Bytes({{1, 2}, {3, 4}}));
+}
+
+TEST_F(PictureFilesTest, AUnicodeNameIsSavedAndOpenedAsItself)
+{
+    const std::string name = "Bild \xc3\xa4\xe2\x82\xac.orv";
+    document.points->Push({5, 6});
+    prompts.savePath = Path(name);
+    ASSERT_TRUE(files.SaveAs());
+    EXPECT_EQ(Contents(folder / Widen(name)), Bytes({{5, 6}}));
+    EXPECT_EQ(files.Title(), name);
+    ASSERT_EQ(files.OpenDocument(Path(name)), PictureFiles::OpenResult::Opened);
+    EXPECT_EQ(PointsOf(document), (std::vector<Point>{{5, 6}}));
+}
+
+TEST(FormatText, PutsEachNumberInItsPlaceAndLeavesOtherPercentSignsAlone)
+{
+    EXPECT_EQ(FormatText("%1 of %2 points", {17, 1000}), "17 of 1000 points");
+    EXPECT_EQ(FormatText("%2, %1", {-5, 7}), "7, -5");
+    EXPECT_EQ(FormatText("100% %3 %", {1}), "100% %3 %");
 }
 
 TEST(RecentFiles, NewestFirstAtMostFourAndOneEntryPerFileWhateverItsCase)

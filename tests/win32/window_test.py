@@ -161,6 +161,12 @@ class Window(unittest.TestCase):
             middle = ((clicks[0][0] + clicks[1][0]) // 2, (clicks[0][1] + clicks[1][1]) // 2)
             self.assertLess(darkest(frame, *middle), 3 * 128, "no line drawn between the clicks")
 
+        with self.subTest("Undo takes back a whole click, Redo brings it back"):
+            self.keys(frame, "ctrl+z", "ctrl+s")
+            eventually("the save after Undo", lambda: points_of(self.picture) == saved[:4])
+            self.keys(frame, "ctrl+y", "ctrl+s")
+            eventually("the save after Redo", lambda: points_of(self.picture) == saved)
+
         with self.subTest("the About box by keyboard"):
             self.keys(frame, "alt+h", "a")
             window("About Orvindel")
