@@ -11,7 +11,7 @@
 #include "MenuTable.h"
 #include "OrvindelDoc.h"
 #include "PortDialog.h"
-#include "PortName.h"
+#include "PortChoice.h"
 #include "StringTable.h"
 #include "Utf.h"
 #include "WindowsLockKeys.h"
@@ -206,7 +206,7 @@ void CMainFrame::OnProgramAtmel()
     statusBar.ShowCancel(true);
     progressStarted = false;
     transferStatus.clear();
-    transfer.Start(portDevice.empty() ? DefaultPortDevice() : portDevice, std::move(encode));
+    transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, std::move(encode));
     UpdateEditCommands();
 }
 

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "AboutDialog.h"
@@ -13,9 +12,6 @@
 #include "Utf.h"
 
 namespace {
-
-const std::string kPortSection = "SerialPort";
-const std::string kPortValue = "Device";
 
 std::string CurrentFolder()
 {
@@ -29,7 +25,7 @@ std::string CurrentFolder()
 
 bool COrvindelApp::InitInstance(const CommandLine& commandLine, int show)
 {
-    recent.Read(settings);
+    recent.Read(*settings);
     document.OnNewDocument();
     frame = std::make_unique<CMainFrame>(document);
     if (!frame->Create())
@@ -42,8 +38,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine, int show)
         if (frame->EndTransfer())
             OpenDocumentFile(path);
     });
-    const PortChoice port
-        = ChoosePort(commandLine.port, std::getenv("ORVINDEL_PORT"), settings.Read(kPortSection, kPortValue));
+    const PortChoice port = ChoosePort(commandLine.port, settings.get());
     frame->SetPortDevice(port.device);
     portSource = port.source;
     ShowRecentFiles();
@@ -116,7 +111,7 @@ void COrvindelApp::OnOpenRecentFile(std::size_t index)
     if (files->OpenDocument(path) != PictureFiles::OpenResult::Failed)
         return;
     recent.Remove(path);
-    recent.Write(settings);
+    recent.Write(*settings);
     ShowRecentFiles();
 }
 
@@ -133,12 +128,12 @@ void COrvindelApp::OnSerialPort()
         note = "This run uses " + inUse + ", named with --port; the port chosen here is used from the next start.";
     else if (portSource == PortChoice::Source::Environment)
         note = "This run uses " + inUse + ", named in ORVINDEL_PORT; the port chosen here is used once that is unset.";
-    const std::string stored = settings.Read(kPortSection, kPortValue);
+    const std::string stored = settings->Read(kPortSection, kPortKey).value_or(std::string());
     CPortDialog dialog(listPorts(), stored.empty() ? inUse : stored, note);
     const std::string choice = dialog.DoModal(frame->Window());
     if (choice.empty())
         return;
-    settings.Write(kPortSection, kPortValue, choice);
+    settings->Write(kPortSection, kPortKey, choice);
     if (portSource == PortChoice::Source::Option || portSource == PortChoice::Source::Environment)
         return;
     frame->SetPortDevice(ResolvePortName(choice));
@@ -151,7 +146,7 @@ void COrvindelApp::OnPathChanged(const std::string& path)
     if (path.empty())
         return;
     recent.Add(path);
-    recent.Write(settings);
+    recent.Write(*settings);
     ShowRecentFiles();
 }
 

@@ -11,7 +11,7 @@
 #include "PortChoice.h"
 #include "PortList.h"
 #include "RecentFiles.h"
-#include "RegistrySettings.h"
+#include "SettingsStore.h"
 
 struct CommandLine;
 
@@ -20,9 +20,9 @@ struct CommandLine;
 // Save As, Serial Port and About.
 class COrvindelApp {
 public:
-    COrvindelApp() = default;
-    // Settings under another registry key, for the tests.
-    explicit COrvindelApp(RegistrySettings store) : settings(std::move(store)) {}
+    COrvindelApp() : COrvindelApp(OpenProgramSettings()) {}
+    // Settings kept elsewhere, for the tests.
+    explicit COrvindelApp(std::unique_ptr<SettingsStore> store) : settings(std::move(store)) {}
 
     // Makes the document, frame and view, starts the command line's picture
     // and shows the window with `show`; false when the window cannot be made
@@ -51,7 +51,7 @@ private:
     void OnPathChanged(const std::string& path);
     void ShowRecentFiles();
 
-    RegistrySettings settings;
+    std::unique_ptr<SettingsStore> settings;
     COrvindelDoc document;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<PictureFiles> files;

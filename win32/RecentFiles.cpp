@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "RegistrySettings.h"
+#include "SettingsStore.h"
 #include "Utf.h"
 
 namespace {
@@ -62,17 +62,17 @@ void RecentFiles::Remove(const std::string& path)
     std::erase_if(files, [&path](const std::string& file) { return SameFile(file, path); });
 }
 
-void RecentFiles::Read(const RegistrySettings& settings)
+void RecentFiles::Read(const SettingsStore& settings)
 {
     files.clear();
     for (std::size_t i = 0; i < kSize; ++i) {
-        const std::string path = settings.Read(kSection, Key(i));
+        const std::string path = settings.Read(kSection, Key(i)).value_or(std::string());
         if (!path.empty() && std::none_of(files.begin(), files.end(), [&](const auto& f) { return SameFile(f, path); }))
             files.push_back(path);
     }
 }
 
-void RecentFiles::Write(const RegistrySettings& settings) const
+void RecentFiles::Write(SettingsStore& settings) const
 {
     settings.RemoveSection(kSection);
     for (std::size_t i = 0; i < files.size(); ++i)

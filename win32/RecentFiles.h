@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-class RegistrySettings;
+class SettingsStore;
 
 // The files opened or saved last, newest first, kept from run to run in the
-// registry's "Recent File List" as File1 to File4.
+// settings' "Recent File List" as File1 to File4.
 class RecentFiles {
 public:
     static constexpr std::size_t kSize = 4;
@@ -18,8 +18,8 @@ public:
     void Add(const std::string& path);
     void Remove(const std::string& path);
 
-    void Read(const RegistrySettings& settings);
-    void Write(const RegistrySettings& settings) const;
+    void Read(const SettingsStore& settings);
+    void Write(SettingsStore& settings) const;
 
     // The File menu's text for entry `index`: its number as the mnemonic, and
     // the path, shortened to the file's name when it is in `currentDir`.

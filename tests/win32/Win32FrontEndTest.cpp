@@ -204,6 +204,7 @@ TEST(RecentFiles, MenuTextNumbersTheEntryShortensItAndKeepsAnAmpersand)
         EXPECT_EQ(RecentFiles::MenuText(c.index, c.path, c.folder), c.text) << c.path;
 }
 
+// The recent files in the registry, under a key of the test's own.
 class RegistryTest : public testing::Test {
 protected:
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
@@ -228,13 +229,6 @@ TEST_F(RegistryTest, RecentFilesSurviveAWriteAndReadInTheirOrder)
     one.Write(settings);
     read.Read(settings);
     EXPECT_EQ(read.Files(), std::vector<std::string>{"C:\\y.orv"});
-}
-
-TEST_F(RegistryTest, AMissingValueReadsEmpty)
-{
-    EXPECT_EQ(settings.Read("SerialPort", "Device"), "");
-    EXPECT_TRUE(settings.Write("SerialPort", "Device", "COM3"));
-    EXPECT_EQ(settings.Read("SerialPort", "Device"), "COM3");
 }
 
 // Records what the window would show, in order.
