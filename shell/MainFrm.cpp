@@ -118,9 +118,10 @@ void CMainFrame::UpdateWindow()
     repaint();
 }
 
-void CMainFrame::SetPortDevice(std::string device)
+void CMainFrame::SetPortDevice(std::string device, PortChoice::Source source)
 {
     portDevice = std::move(device);
+    portSource = source;
     portPane->setText(QString::fromStdString(portDevice));
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "LockKeys.h"
+#include "PortChoice.h"
 #include "TransferRunner.h"
 
 class COrvindelDoc;
@@ -76,8 +77,8 @@ public:
     bool EndTransfer();
     // Time limits for the transfers that start from now on.
     void SetTransferLimits(const DeviceTransfer::Limits& limits) { transfer.SetLimits(limits); }
-    // The serial device that "Program ATMEL" opens.
-    void SetPortDevice(std::string device);
+    // The serial device that "Program ATMEL" opens, and who named it.
+    void SetPortDevice(std::string device, PortChoice::Source source = PortChoice::Source::Settings);
     const std::string& PortDevice() const { return portDevice; }
     // The status bar's pane that names it, left of CAP.
     QLabel* PortPane() const { return portPane; }
@@ -132,6 +133,7 @@ private:
     QTimer lockPoll;
     std::function<bool()> closeQuery;
     std::string portDevice;
+    PortChoice::Source portSource = PortChoice::Source::Settings;
     TransferRunner transfer;
     QProgressBar* progress = nullptr;
     QToolButton* cancelButton = nullptr;

@@ -56,7 +56,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     }
     frame->SetPrompts(prompts);
     const PortChoice port = ChoosePort(commandLine.port, &settingsStore);
-    frame->SetPortDevice(port.device);
+    frame->SetPortDevice(port.device, port.source);
     portSource = port.source;
     files = std::make_unique<DocumentFiles>(*document, *prompts);
     connect(files.get(), &DocumentFiles::pathChanged, this, &COrvindelApp::OnPathChanged);

@@ -50,7 +50,7 @@ void CMainFrame::OnProgramAtmel()
     view->setCursor(Qt::BusyCursor);
     cancelButton->show();
     cancelKey->setEnabled(true);
-    transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, std::move(encode));
+    transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, portSource, std::move(encode));
     UpdateEditCommands();
 }
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMetaObject>
 
+#include "PortAdvice.h"
 #include "TransferReport.h"
 
 // Called on the transfer's thread: each call becomes an event for the
@@ -60,13 +61,14 @@ TransferRunner::~TransferRunner()
     Join();
 }
 
-bool TransferRunner::Start(const std::string& device, std::function<DeviceStream()> encode)
+bool TransferRunner::Start(const std::string& device, PortChoice::Source source, std::function<DeviceStream()> encode)
 {
     if (running)
         return false;
     Join();
     transfer = std::make_unique<DeviceTransfer>(device, *report, limits);
     transfer->SetReader(DeviceTransfer::Reader::Window);
+    transfer->SetMissingAdvice(MissingPortAdvice(DeviceTransfer::Reader::Window, source));
     running = true;
     worker = std::thread([this, encode = std::move(encode)] {
         const DeviceTransfer::Outcome outcome = transfer->Run(encode);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "DeviceTransfer.h"
+#include "PortChoice.h"
 
 // Runs one DeviceTransfer at a time on a thread of its own, beside the window,
 // and hands what it reports to the window's thread as signals, in the order
@@ -24,9 +25,10 @@ public:
 
     void SetLimits(const DeviceTransfer::Limits& bounds) { limits = bounds; }
 
-    // Sends to `device` what `encode` returns, asked on the transfer's thread
-    // once the device has answered; false when a transfer runs already.
-    bool Start(const std::string& device, std::function<DeviceStream()> encode);
+    // Sends to `device`, named by `source`, what `encode` returns, asked on
+    // the transfer's thread once the device has answered; false when a
+    // transfer runs already.
+    bool Start(const std::string& device, PortChoice::Source source, std::function<DeviceStream()> encode);
     // From Start until `finished` has been emitted.
     bool Running() const { return running; }
     // Has the transfer under way end soon, with "Transfer cancelled".

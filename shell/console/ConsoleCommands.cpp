@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DeviceTransfer.h"
 #include "HeadlessSend.h"
-#include "PortList.h"
+#include "PortAdvice.h"
 #include "PortChoice.h"
+#include "PortList.h"
 #include "SettingsStore.h"
 
 namespace {
@@ -40,9 +42,11 @@ int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream
         return 0;
     case CommandLine::Action::ListPorts:
         return ListSerialPorts(out);
-    case CommandLine::Action::Program:
-        return RunHeadlessSend(line.program, ChoosePort(line.port, OpenProgramSettings().get()).device, out, err,
-                               line.timeout);
+    case CommandLine::Action::Program: {
+        const PortChoice port = ChoosePort(line.port, OpenProgramSettings().get());
+        return RunHeadlessSend(line.program, port.device, out, err, line.timeout,
+                               MissingPortAdvice(DeviceTransfer::Reader::CommandLine, port.source));
+    }
     case CommandLine::Action::Error:
         return Refuse(kWindowProgram, line.error, err);
     case CommandLine::Action::Run:

@@ -71,7 +71,7 @@ DeviceTransfer::DeviceTransfer(std::string name, TransferReport& sink, Limits bo
 }
 
 std::string DeviceTransfer::Detail(const std::string& path, const SystemError& systemError, Reader reader,
-                                   const std::string& holder)
+                                   const std::string& holder, const std::string& missingAdvice)
 {
     std::string detail = "Device: " + path;
     if (!systemError)
@@ -82,9 +82,12 @@ std::string DeviceTransfer::Detail(const std::string& path, const SystemError& s
         detail += PermissionAdvice(path);
         break;
     case SystemError::Kind::NoDevice:
-        detail += reader == Reader::Window
-            ? "\nChoose the device with File > Serial Port..."
-            : "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
+        if (!missingAdvice.empty())
+            detail += "\n" + missingAdvice;
+        else
+            detail += reader == Reader::Window
+                ? "\nChoose the device with File > Serial Port..."
+                : "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
         break;
     case SystemError::Kind::InUse:
         detail += "\nAnother program is using the device" + (holder.empty() ? std::string() : ": " + holder) + ".";
@@ -114,7 +117,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     try {
         port.emplace(device);
     } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder));
+        report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder, missingAdvice));
         return Outcome::PortError;
     }
 

@@ -69,15 +69,19 @@ public:
 
     // The detail line of a port error box: the device, and the system's reason
     // with a hint where `reader` can do something about it; `holder`, where
-    // known, is the program that holds the device.
+    // known, is the program that holds the device; `missingAdvice`, what to
+    // change when the device is not there (empty: a hint for `reader`).
     static std::string Detail(const std::string& device, const SystemError& systemError, Reader reader,
-                              const std::string& holder = {});
+                              const std::string& holder = {}, const std::string& missingAdvice = {});
     void SetReader(Reader who) { reader = who; }
+    // For a device that is not there: what to change where it was named.
+    void SetMissingAdvice(std::string advice) { missingAdvice = std::move(advice); }
 
 private:
     std::string device;
     TransferReport& report;
     Limits limits;
     Reader reader = Reader::Window;
+    std::string missingAdvice;
     std::atomic<bool> cancelled{false};
 };

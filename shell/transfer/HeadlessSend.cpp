@@ -57,7 +57,7 @@ private:
 }  // namespace
 
 int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err,
-                    std::optional<std::chrono::milliseconds> timeout)
+                    std::optional<std::chrono::milliseconds> timeout, const std::string& missingAdvice)
 {
     StopSignals stop;
     COrvindelDoc doc;
@@ -77,6 +77,7 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     limits.giveUp = timeout;
     DeviceTransfer transfer(device, report, limits);
     transfer.SetReader(DeviceTransfer::Reader::CommandLine);
+    transfer.SetMissingAdvice(missingAdvice);
     stop.Cancels(transfer);
     const auto outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
     if (outcome == DeviceTransfer::Outcome::Sent)

@@ -8,6 +8,7 @@
 
 #include "ConsoleCommands.h"
 #include "PictureFiles.h"
+#include "SavedEnvironment.h"
 #include "TemporaryFolder.h"
 
 namespace {
@@ -83,17 +84,39 @@ TEST(ConsoleProgramPorts, ListingSucceedsWithOrWithoutPorts)
     EXPECT_EQ(run.err, "");
 }
 
-// --port must reach the transfer: a port that is not there fails the send.
-TEST(ConsoleProgramPorts, SendsToThePortNamed)
+struct NamedPortCase {
+    const char* name;
+    bool byOption;
+    const char* advice;
+};
+
+class ConsoleProgramNamedPort : public testing::TestWithParam<NamedPortCase> {};
+
+// The port named must reach the transfer, and a missing one is met with advice
+// on what named it.
+TEST_P(ConsoleProgramNamedPort, SendsToItAndAdvisesOnItsSourceWhenItIsMissing)
 {
+    const NamedPortCase& c = GetParam();
     const TemporaryFolder folder("orvindel-console");
     const fs::path picture = folder / "two.orv";
     ASSERT_TRUE(WritePicture(picture, {{0, 0}, {1, 1}}));
-    const ConsoleRun run = RunConsole({"--program", picture.string(), "--port", (folder / "no-such-port").string()});
+    const std::string port = (folder / "no-such-port").string();
+    const SavedEnvironment environment("ORVINDEL_PORT");
+    SetEnvironment("ORVINDEL_PORT", c.byOption ? "/nonexistent/elsewhere" : port.c_str());
+    std::vector<std::string> arguments{"--program", picture.string()};
+    if (c.byOption)
+        arguments.insert(arguments.end(), {"--port", port});
+    const ConsoleRun run = RunConsole(arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("Could not get Port Handle\n", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("no-such-port"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Device: " + port), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.advice), std::string::npos) << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConsoleProgramNamedPort,
+    testing::Values(NamedPortCase{"Option", true, "The device was named with --port"},
+        NamedPortCase{"Environment", false, "The device was named in ORVINDEL_PORT"}),
+    [](const testing::TestParamInfo<NamedPortCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

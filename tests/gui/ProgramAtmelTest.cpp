@@ -105,7 +105,8 @@ TEST_F(ProgramAtmel, MissingDeviceShowsOnePlainNoticeAndKeepsTheStatus)
     ASSERT_EQ(prompts.notices.size(), 1u);
     EXPECT_EQ(prompts.notices[0].text, "Could not get Port Handle");
     EXPECT_TRUE(prompts.notices[0].detail.contains(QStringLiteral("no-port")));
-    EXPECT_TRUE(prompts.notices[0].detail.contains(QStringLiteral("Choose the device with File > Serial Port...")));
+    EXPECT_TRUE(prompts.notices[0].detail.contains(QStringLiteral("named with --port")))
+        << "the advice is for the --port that named it";
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_EQ(app->MainFrame()->StatusText(), before);
 }
