@@ -70,8 +70,12 @@ uint8_t orv_device_receive(struct orv_device *d, uint8_t byte, uint8_t error)
 {
     struct orv_step step;
     const uint8_t drawing = d->protocol.state == ORV_DRAWING;
+    /* A program that handshakes again keeps a broken picture's line from
+     * ever falling idle; its handshakes are no part of that picture. */
+    const uint8_t handshaking = d->protocol.state == ORV_DISCARDING && byte == ORV_HANDSHAKE && !error;
     const enum orv_event event = orv_protocol_feed(&d->protocol, byte, error, &step);
-    d->quiet = 0;
+    if (!handshaking)
+        d->quiet = 0;
     switch (event) {
     case ORV_ANSWER:
         if (drawing)

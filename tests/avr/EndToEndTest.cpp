@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -48,6 +50,8 @@ struct Summary {
     int longestHoldMs = -1;
     int overruns = -1;
     int lost = -1;
+    // What follows "picture N" before the figures, e.g. " (broken off by a line error)".
+    std::string note;
 };
 
 std::optional<Summary> ParseSummary(const std::string& text)
@@ -112,7 +116,8 @@ std::string Image(const std::string& mcu, const std::string& variant = {})
     return std::string(ORVINDEL_FIRMWARE_DIR) + "/orvindel-" + mcu + variant + ".elf";
 }
 
-class EndToEnd : public testing::TestWithParam<std::string> {
+// A folder of its own, the pictures, orvindel and a device for it.
+class Rig : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -120,7 +125,7 @@ protected:
         dir = temporary.Path();
     }
 
-    const std::string& Mcu() const { return GetParam(); }
+    const std::string& Mcu() const { return mcu; }
 
     fs::path Picture(const std::string& name, const std::vector<Point>& points) const
     {
@@ -136,7 +141,9 @@ protected:
 
     std::unique_ptr<ChildProcess> StartHarness(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {ORVINDEL_AVR_PROGRAM, "--mcu", Mcu(), "--trace", (dir / "trace").string()});
+        args.insert(args.begin(), {ORVINDEL_AVR_PROGRAM, "--trace", (dir / "trace").string()});
+        if (!Mcu().empty())
+            args.insert(args.begin() + 1, {"--mcu", Mcu()});
         auto harness = std::make_unique<ChildProcess>(args);
         const auto path = harness->LineStarting(kListening, 5000ms);
         if (path)
@@ -175,8 +182,14 @@ protected:
 
     static std::optional<Summary> Drew(ChildProcess& harness, int n, std::chrono::milliseconds limit)
     {
-        const auto line = harness.LineStarting("orvindel-avr: picture " + std::to_string(n) + ": ", limit);
-        return line ? ParseSummary(*line) : std::nullopt;
+        const auto line = harness.LineStarting("orvindel-avr: picture " + std::to_string(n), limit);
+        const std::size_t colon = line ? line->find(": ") : std::string::npos;
+        if (colon == std::string::npos)
+            return std::nullopt;
+        std::optional<Summary> summary = ParseSummary(line->substr(colon + 2));
+        if (summary)
+            summary->note = line->substr(0, colon);
+        return summary;
     }
 
     // Sends `points` through a harness run with `args`, and checks what it drew.
@@ -194,6 +207,7 @@ protected:
         ASSERT_TRUE(summary) << "no picture drawn";
         const std::vector<Drawn> expected = Expected(points, start);
         EXPECT_EQ(summary->stepPairs, static_cast<int>(expected.size()));
+        EXPECT_EQ(summary->note, "");
         EXPECT_EQ(summary->overruns, 0);
         EXPECT_EQ(summary->lost, 0);
         EXPECT_GE(summary->handshakeBytes, 1);
@@ -213,9 +227,19 @@ protected:
     }
 
     TemporaryFolder temporary{"orvindel-avr"};
+    std::string mcu;
     fs::path dir;
     std::string port;
     Summary last;
+};
+
+class EndToEnd : public Rig, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        mcu = GetParam();
+        Rig::SetUp();
+    }
 };
 
 TEST_P(EndToEnd, AFewPoints)
@@ -295,7 +319,135 @@ TEST_P(EndToEnd, TwoPicturesWithoutRestartingTheBoard)
     EXPECT_EQ(one->overruns + two->overruns, 0);
 }
 
+TEST_P(EndToEnd, ALineErrorBreaksThePictureOffAndTheNextOneDrawsRight)
+{
+    // The board's DTR does not reset it, so only the firmware's own rule can
+    // bring it back; byte 60 lies well inside the first picture's steps.
+    auto harness = StartHarness({"--start", "0,0", "--pictures", "2", "--no-reset", "--bad-frame", "60"});
+    ASSERT_FALSE(port.empty());
+    const std::vector<Point> first = Wiggle(300, {0, 0});
+    const std::vector<Point> second{{0, 0}, {30, 20}, {-10, 45}, {-12, 44}};
+    // The program cannot know: it sends the rest, which the firmware throws away.
+    ExpectSent(Program(Picture("first", first)));
+    const auto one = Drew(*harness, 1, 30s);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->note, " (broken off by a line error)");
+    EXPECT_EQ(one->pen, (Point{0, 0})) << "the pen did not go back to the start";
+    EXPECT_GT(one->lost, 0);
+    const std::vector<Drawn> broken = ReadTrace(dir / "trace");
+    const std::vector<Drawn> all = Expected(first, {0, 0});
+    ASSERT_LT(broken.size(), 30u) << "drew on after the error";
+    EXPECT_TRUE(std::equal(broken.begin(), broken.end(), all.begin())) << "drew something else before the error";
+
+    ExpectSent(Program(Picture("second", second)));
+    const auto two = Drew(*harness, 2, 30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->note, "");
+    EXPECT_EQ(two->lost, 0);
+    EXPECT_EQ(harness->Exit(5000ms), 0);
+    std::vector<Drawn> expected = broken;
+    for (const Drawn& d : Expected(second, {0, 0}))
+        expected.push_back(d);
+    EXPECT_EQ(ReadTrace(dir / "trace"), expected);
+}
+
+TEST_P(EndToEnd, LostAnswersAreMendedByTheNextOnes)
+{
+    for (const int lost : {1, 3}) {
+        SCOPED_TRACE(std::to_string(lost) + " answers lost");
+        SendAndCompare({{0, 0}, {20, 5}, {-7, 30}}, {"--drop-answers", std::to_string(lost)});
+        EXPECT_GT(last.handshakeBytes, lost);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Chips, EndToEnd, testing::Values("atmega328p", "atmega2560"),
                          [](const testing::TestParamInfo<std::string>& chip) { return chip.param; });
+
+// The harness finds the chip in the image, and will not run it on another.
+class ImageChip : public Rig {};
+
+TEST_F(ImageChip, AMegaImageRunsAsAMegaAndIsRefusedOnAnUno)
+{
+    ChildProcess refused({ORVINDEL_AVR_PROGRAM, "--firmware", Image("atmega2560"), "--mcu", "atmega328p"});
+    EXPECT_EQ(refused.Exit(5000ms), 1);
+    EXPECT_NE(refused.RestOf(true).find("orvindel-avr: " + Image("atmega2560") + " is built for atmega2560, not for --mcu atmega328p"),
+              std::string::npos);
+
+    // Without --mcu the Mega's image would run on the default Uno and crash.
+    SendAndCompare({{0, 0}, {60, -40}, {61, -40}}, {"--firmware", Image("atmega2560")});
+}
+
+// A program that sends again right after "Sending Completed", to a board
+// whose DTR does not reset it and to the simulated device: the next
+// handshake ends the last picture and is answered at once.
+struct ResendCase {
+    std::string device;  // "simulator" or the chip
+    int gapMs;
+
+    friend void PrintTo(const ResendCase& c, std::ostream* os) { *os << c.device << ", " << c.gapMs << " ms"; }
+};
+
+class BackToBack : public Rig, public testing::WithParamInterface<ResendCase> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().device != "simulator")
+            mcu = GetParam().device;
+        Rig::SetUp();
+    }
+
+    std::unique_ptr<ChildProcess> StartSimulator()
+    {
+        auto device = std::make_unique<ChildProcess>(std::vector<std::string>{ORVINDEL_DEVICE_PROGRAM, "--stay"});
+        const auto path = device->LineStarting("orvindel-device: listening on ", 5000ms);
+        if (path)
+            port = *path;
+        return device;
+    }
+};
+
+TEST_P(BackToBack, SendsRightAfterAnotherBothArrive)
+{
+    const bool simulated = GetParam().device == "simulator";
+    auto device = simulated ? StartSimulator() : StartHarness({"--start", "0,0", "--pictures", "2", "--no-reset"});
+    ASSERT_FALSE(port.empty());
+    const std::vector<Point> first{{0, 0}, {40, 10}, {45, 50}, {10, 60}};
+    const std::vector<Point> second{{0, 0}, {-20, 30}, {-25, 31}};
+    ExpectSent(Program(Picture("first", first), 20s));
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().gapMs));
+    ExpectSent(Program(Picture("second", second), 20s));
+
+    if (simulated) {
+        for (const char* pairs : {", 3 step pairs, pen at 0,0", ", 2 step pairs, pen at 0,0"}) {
+            const std::string summary = device->LineStarting("orvindel-device: received ", 5000ms).value_or("none");
+            EXPECT_TRUE(summary.ends_with(pairs)) << summary;
+        }
+        return;
+    }
+    const auto one = Drew(*device, 1, 20s);
+    const auto two = Drew(*device, 2, 20s);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->stepPairs, 3);
+    EXPECT_EQ(two->stepPairs, 2);
+    EXPECT_EQ(device->Exit(5000ms), 0);
+    std::vector<Drawn> expected = Expected(first, {0, 0});
+    for (const Drawn& d : Expected(second, {0, 0}))
+        expected.push_back(d);
+    EXPECT_EQ(ReadTrace(dir / "trace"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, BackToBack,
+    testing::ValuesIn([] {
+        std::vector<ResendCase> cases;
+        for (const char* device : {"simulator", "atmega328p", "atmega2560"}) {
+            for (const int gap : {0, 10, 100, 600})
+                cases.push_back({device, gap});
+        }
+        return cases;
+    }()),
+    [](const testing::TestParamInfo<ResendCase>& c) {
+        return c.param.device + "After" + std::to_string(c.param.gapMs) + "ms";
+    });
 
 }  // namespace

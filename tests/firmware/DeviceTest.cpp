@@ -292,8 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"BackToBackBytesAnsweredOnce", "HHHHHHHH", 1},
         AnswerCase{"NoneOnceTheStepsCome", "H....s.H", 2},
         AnswerCase{"HandshakeAfterTheStepsAnsweredAtOnce", "HsH", 2},
-        AnswerCase{"NoneWhileABrokenPictureIsDiscarded", "Hsx....H....H", 1},
-        AnswerCase{"NextAfterTheDiscardIsIdle", "Hsx.....H", 2}),
+        AnswerCase{"NoneWhileABrokenPictureIsDiscarded", "Hsx..H..H", 1},
+        AnswerCase{"NextAfterTheDiscardIsIdle", "Hsx.....H", 2},
+        // A program that handshakes all the while is answered once its handshakes alone filled the idle time.
+        AnswerCase{"NextAfterHandshakesAloneFilledTheIdleTime", "HsxH.H.H.H.H.H", 2},
+        AnswerCase{"StepBytesKeepTheDiscardGoing", "HsxH.s.H.s.H.s.H", 1}),
     [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
 
 TEST(Device, LineErrorInAPictureLiftsThePenAtOnceAndDropsWhatIsQueued)

@@ -134,7 +134,9 @@ void Harness::Sent(std::uint8_t byte)
 void Harness::Fed(std::uint8_t byte, bool badStop)
 {
     timing.lastByte = Now();
-    lastFed = board.Cycle();
+    // As the firmware counts the quiet that ends a broken picture.
+    if (!(tap.Discarding() && byte == ORV_HANDSHAKE && !badStop))
+        lastFed = board.Cycle();
     if (!heardAnything)
         timing.firstByte = timing.lastByte;
     heardAnything = true;

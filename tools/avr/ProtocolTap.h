@@ -26,6 +26,8 @@ public:
     // The line has been idle for the firmware's idle time.
     void Quiet();
     // Bytes now would be taken: quiet ends nothing while nothing is under way.
+    // A broken picture's bytes are being thrown away.
+    bool Discarding() const { return protocol.state == ORV_DISCARDING; }
     bool Waiting() const { return protocol.state == ORV_WAITING || protocol.state == ORV_ANSWERED; }
     void Reset();
 
