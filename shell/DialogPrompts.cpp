@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "FileNames.h"
 #include "PortDialog.h"
 #include "StringTable.h"
 
@@ -19,18 +20,23 @@ QString Filter()
     return QString::fromUtf8(DocumentTemplateField(3));
 }
 
-void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& text, const QString& detail)
+QString Text(const std::string& utf8)
 {
-    QMessageBox box(icon, Caption(), text, QMessageBox::Ok, owner);
-    box.setInformativeText(detail);
+    return QString::fromStdString(utf8);
+}
+
+void ShowBox(QWidget* owner, QMessageBox::Icon icon, const std::string& text, const std::string& detail)
+{
+    QMessageBox box(icon, Caption(), Text(text), QMessageBox::Ok, owner);
+    box.setInformativeText(Text(detail));
     box.exec();
 }
 
 }  // namespace
 
-Prompts::SaveChoice DialogPrompts::AskToSave(const QString& title)
+Prompts::SaveChoice DialogPrompts::AskToSave(const std::string& title)
 {
-    QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Save changes to %1?").arg(title),
+    QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Save changes to %1?").arg(Text(title)),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
@@ -43,37 +49,37 @@ Prompts::SaveChoice DialogPrompts::AskToSave(const QString& title)
     }
 }
 
-QString DialogPrompts::AskOpenPath()
+std::optional<std::filesystem::path> DialogPrompts::AskOpenPath()
 {
     QFileDialog dialog(owner, QStringLiteral("Open"), QString(), Filter());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+        return std::nullopt;
+    return FileSystemPath(dialog.selectedFiles().value(0));
 }
 
-QString DialogPrompts::AskSavePath(const QString& suggested)
+std::optional<std::filesystem::path> DialogPrompts::AskSavePath(const std::filesystem::path& suggested)
 {
-    QFileDialog dialog(owner, QStringLiteral("Save As"), suggested, Filter());
+    QFileDialog dialog(owner, QStringLiteral("Save As"), FileNameOf(suggested), Filter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromUtf8(DocumentTemplateField(4)).remove(0, 1));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+        return std::nullopt;
+    return FileSystemPath(dialog.selectedFiles().value(0));
 }
 
-void DialogPrompts::ShowError(const QString& text, const QString& detail)
+void DialogPrompts::ShowError(const std::string& text, const std::string& detail)
 {
     ShowBox(owner, QMessageBox::Critical, text, detail);
 }
 
-void DialogPrompts::ShowWarning(const QString& text, const QString& detail)
+void DialogPrompts::ShowWarning(const std::string& text, const std::string& detail)
 {
     ShowBox(owner, QMessageBox::Warning, text, detail);
 }
 
-void DialogPrompts::ShowNotice(const QString& text, const QString& detail)
+void DialogPrompts::ShowNotice(const std::string& text, const std::string& detail)
 {
     ShowBox(owner, QMessageBox::NoIcon, text, detail);
 }
@@ -91,8 +97,8 @@ bool DialogPrompts::AskToCancelTransfer()
     return box.clickedButton() == cancel;
 }
 
-QString DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note)
+std::string DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note)
 {
-    CPortDialog dialog(ports, current, note, owner);
-    return dialog.exec() == QDialog::Accepted ? dialog.Choice() : QString();
+    CPortDialog dialog(ports, Text(current), Text(note), owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.Choice().toStdString() : std::string();
 }

@@ -9,14 +9,14 @@ class DialogPrompts : public Prompts {
 public:
     explicit DialogPrompts(QWidget* parent) : owner(parent) {}
 
-    SaveChoice AskToSave(const QString& title) override;
-    QString AskOpenPath() override;
-    QString AskSavePath(const QString& suggested) override;
-    void ShowError(const QString& text, const QString& detail) override;
-    void ShowWarning(const QString& text, const QString& detail) override;
-    void ShowNotice(const QString& text, const QString& detail) override;
+    SaveChoice AskToSave(const std::string& title) override;
+    std::optional<std::filesystem::path> AskOpenPath() override;
+    std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& suggested) override;
+    void ShowError(const std::string& text, const std::string& detail) override;
+    void ShowWarning(const std::string& text, const std::string& detail) override;
+    void ShowNotice(const std::string& text, const std::string& detail) override;
     bool AskToCancelTransfer() override;
-    QString AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note) override;
+    std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note) override;
 
 private:
     QWidget* owner = nullptr;

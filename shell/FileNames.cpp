@@ -2,12 +2,6 @@
 
 #include <QDir>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -127,20 +121,5 @@ QString FileNameOf(const std::filesystem::path& path)
     return QString::fromStdWString(path.native());
 #else
     return DecodeFileName(QByteArray::fromStdString(path.native()));
-#endif
-}
-
-QString AbsoluteFileName(const QString& name)
-{
-#ifdef _WIN32
-    // Windows names are UTF-16 already, and may start with a drive.
-    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
-#else
-    if (name.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(name);
-    const std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
-    if (folder == nullptr)
-        return QDir::cleanPath(name);
-    return QDir::cleanPath(DecodeFileName(QByteArray(folder.get())) + QLatin1Char('/') + name);
 #endif
 }

@@ -16,7 +16,3 @@ QByteArray EncodeFileName(const QString& name);
 // The name as the core takes it, and back.
 std::filesystem::path FileSystemPath(const QString& name);
 QString FileNameOf(const std::filesystem::path& path);
-
-// The name made absolute against the current folder, without a trip through
-// the file system's encoding (QFileInfo's would lose such bytes).
-QString AbsoluteFileName(const QString& name);

@@ -6,14 +6,15 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 
 #include "CommandLine.h"
 #include "PortName.h"
+#include "Prompts.h"
 #include "Commands.h"
 #include "DialogPrompts.h"
-#include "DocumentFiles.h"
+#include "DocumentSession.h"
+#include "FileName.h"
 #include "FileNames.h"
 #include "Icons.h"
 #include "MainFrm.h"
@@ -42,10 +43,6 @@ COrvindelApp::~COrvindelApp()
 bool COrvindelApp::InitInstance(const CommandLine& commandLine)
 {
     UseProgramSettings();
-    {
-        QSettings settings;
-        recentFiles.ReadList(settings);
-    }
 
     document = std::make_unique<COrvindelDoc>();
     frame = std::make_unique<CMainFrame>();
@@ -58,8 +55,8 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     const PortChoice port = ChoosePort(commandLine.port, &settingsStore);
     frame->SetPortDevice(port.device, port.source);
     portSource = port.source;
-    files = std::make_unique<DocumentFiles>(*document, *prompts);
-    connect(files.get(), &DocumentFiles::pathChanged, this, &COrvindelApp::OnPathChanged);
+    session = std::make_unique<DocumentSession>(*document, *prompts, settingsStore);
+    session->OnChanged([this] { OnSessionChanged(); });
 
     connect(frame->Action(command::kFileNew), &QAction::triggered, this, &COrvindelApp::OnFileNew);
     connect(frame->Action(command::kFileOpen), &QAction::triggered, this, &COrvindelApp::OnFileOpen);
@@ -69,13 +66,11 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     connect(frame->Action(command::kAppAbout), &QAction::triggered, this, &COrvindelApp::OnAppAbout);
     connect(frame->Action(command::kSerialPort), &QAction::triggered, this, &COrvindelApp::OnSerialPort);
     connect(frame.get(), &CMainFrame::recentFileChosen, this, &COrvindelApp::OnOpenRecentFile);
-    frame->SetCloseQuery([this] { return files->SaveModified(); });
-    ShowRecentFiles();
+    frame->SetCloseQuery([this] { return session->SaveModified(); });
+    OnSessionChanged();
 
-    if (commandLine.file.empty()) {
-        files->NewDocument();
-    } else if (OpenDocumentFile(DecodeFileName(QByteArray::fromStdString(commandLine.file))) == nullptr) {
-        startupError = files->LastError();
+    if (!session->Start(PathFromBytes(commandLine.file)) && !commandLine.file.empty()) {
+        startupError = QString::fromStdString(session->LastError());
         return false;
     }
     frame->show();
@@ -84,59 +79,47 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
 
 COrvindelDoc* COrvindelApp::OpenDocumentFile(const QString& path)
 {
-    return OpenFile(path) == Opened::Yes ? document.get() : nullptr;
+    return session->OpenDocumentFile(FileSystemPath(path)) == DocumentSession::OpenResult::Opened ? document.get()
+                                                                                                 : nullptr;
 }
 
-COrvindelApp::Opened COrvindelApp::OpenFile(const QString& path)
+QStringList COrvindelApp::RecentFiles() const
 {
-    // A cancelled prompt stops the open: the file would be added to the picture shown.
-    if (!files->NewDocument())
-        return Opened::Cancelled;
-    switch (files->OpenDocument(path)) {
-    case DocumentFiles::OpenResult::Opened:
-        return Opened::Yes;
-    case DocumentFiles::OpenResult::Cancelled:
-        return Opened::Cancelled;
-    case DocumentFiles::OpenResult::Failed:
-        break;
-    }
-    return Opened::Failed;
+    QStringList files;
+    for (const std::filesystem::path& path : session->RecentFiles().Files())
+        files.append(FileNameOf(path));
+    return files;
 }
 
 void COrvindelApp::OnFileNew()
 {
     if (frame->EndTransfer())
-        files->NewDocument();
+        session->NewDocument();
 }
 
 void COrvindelApp::OnFileOpen()
 {
     if (!frame->EndTransfer())
         return;
-    const QString path = prompts->AskOpenPath();
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    if (const auto path = prompts->AskOpenPath())
+        session->OpenDocumentFile(*path);
 }
 
 void COrvindelApp::OnFileSave()
 {
-    files->Save();
+    session->Save();
 }
 
 void COrvindelApp::OnFileSaveAs()
 {
-    files->SaveAs();
+    session->SaveAs();
 }
 
 void COrvindelApp::OnOpenRecentFile(int index)
 {
-    if (index < 0 || index >= recentFiles.Files().size() || !frame->EndTransfer())
+    if (index < 0 || static_cast<std::size_t>(index) >= session->RecentFiles().Files().size() || !frame->EndTransfer())
         return;
-    const QString path = recentFiles.Files()[index];
-    if (OpenFile(path) != Opened::Failed)
-        return;
-    recentFiles.Remove(path);
-    RecentFilesChanged();
+    session->OpenRecentFile(index);
 }
 
 void COrvindelApp::OnAppExit()
@@ -161,7 +144,8 @@ void COrvindelApp::OnSerialPort()
         note = QStringLiteral("This run uses %1, named in ORVINDEL_PORT; the port chosen here is used once that is unset.")
                    .arg(inUse);
     const QString stored = StoredPort(settingsStore);
-    const QString choice = prompts->AskPort(listPorts(), stored.isEmpty() ? inUse : stored, note);
+    const QString choice = QString::fromStdString(
+        prompts->AskPort(listPorts(), (stored.isEmpty() ? inUse : stored).toStdString(), note.toStdString()));
     if (choice.isEmpty())
         return;
     settingsStore.Write(kPortSection, kPortKey, choice.toStdString());
@@ -171,39 +155,25 @@ void COrvindelApp::OnSerialPort()
     portSource = PortChoice::Source::Settings;
 }
 
-void COrvindelApp::OnPathChanged(const QString& path)
+void COrvindelApp::OnSessionChanged()
 {
-    frame->SetDocumentTitle(files->Title());
-    if (path.isEmpty())
-        return;
-    recentFiles.Add(path);
-    RecentFilesChanged();
-}
-
-void COrvindelApp::RecentFilesChanged()
-{
-    ShowRecentFiles();
+    frame->SetDocumentTitle(QString::fromStdString(session->Title()));
+    QStringList texts;
+    const std::filesystem::path here = FileSystemPath(QDir::currentPath());
+    const auto& files = session->RecentFiles().Files();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        texts.append(QString::fromStdString(RecentFileList::MenuText(static_cast<int>(i), files[i], here)));
+    frame->SetRecentFiles(texts);
     // Written a little later: the settings file is synced to disk, which must
     // not hold up the start with a file on the command line.
-    recentFilesChanged = true;
-    QTimer::singleShot(kRecentFilesDelay, this, &COrvindelApp::SaveRecentFiles);
+    if (session->RecentFilesChanged())
+        QTimer::singleShot(kRecentFilesDelay, this, &COrvindelApp::SaveRecentFiles);
 }
 
 void COrvindelApp::SaveRecentFiles()
 {
-    if (!recentFilesChanged)
-        return;
-    recentFilesChanged = false;
-    QSettings settings;
-    recentFiles.WriteList(settings);
-}
-
-void COrvindelApp::ShowRecentFiles()
-{
-    QStringList texts;
-    for (int i = 0; i < recentFiles.Files().size(); ++i)
-        texts.append(RecentFileList::MenuText(i, recentFiles.Files()[i], QDir::currentPath()));
-    frame->SetRecentFiles(texts);
+    if (session)
+        session->SaveRecentFiles();
 }
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)

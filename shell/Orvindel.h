@@ -7,16 +7,16 @@
 #include <QDialog>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "PortChoice.h"
 #include "PortList.h"
 #include "QtSettingsStore.h"
-#include "RecentFileList.h"
 
 class CMainFrame;
 class COrvindelDoc;
 class COrvindelView;
-class DocumentFiles;
+class DocumentSession;
 class Prompts;
 struct CommandLine;
 
@@ -36,10 +36,10 @@ public:
     // and shows the window; false when that picture cannot be opened.
     bool InitInstance(const CommandLine& commandLine);
     // Why InitInstance failed.
-    const QString& StartupError() const { return startupError; }
+    QString StartupError() const { return startupError; }
 
-    // Every open comes here: a new picture first, then the file read into it.
-    // Null when the user cancels or the file cannot be read.
+    // Every open comes here (DocumentSession::OpenDocumentFile). Null when the
+    // user cancels or the file cannot be read.
     COrvindelDoc* OpenDocumentFile(const QString& path);
 
     void OnFileNew();
@@ -57,17 +57,14 @@ public:
 
     CMainFrame* MainFrame() const { return frame.get(); }
     COrvindelDoc* Document() const { return document.get(); }
-    DocumentFiles* Files() const { return files.get(); }
-    const RecentFileList& RecentFiles() const { return recentFiles; }
+    DocumentSession* Session() const { return session.get(); }
+    // The recent files, newest first.
+    QStringList RecentFiles() const;
 
 private:
-    enum class Opened { Yes, Cancelled, Failed };
-
-    Opened OpenFile(const QString& path);
-    void OnPathChanged(const QString& path);
-    void ShowRecentFiles();
-    // Shows the list and has it written soon, and at the latest at exit.
-    void RecentFilesChanged();
+    // Shows the title and the recent files, and has a changed list written
+    // soon, and at the latest at exit.
+    void OnSessionChanged();
     void SaveRecentFiles();
 
     QtSettingsStore settingsStore;
@@ -75,10 +72,7 @@ private:
     Prompts* prompts = nullptr;
     std::unique_ptr<COrvindelDoc> document;
     std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<DocumentFiles> files;
-    RecentFileList recentFiles;
-    // The list changed since it was last written.
-    bool recentFilesChanged = false;
+    std::unique_ptr<DocumentSession> session;
     QString startupError;
     std::function<std::vector<PortInfo>()> listPorts = [] { return ListPorts(); };
     // Who named the port in use.

@@ -105,7 +105,9 @@ void CMainFrame::CreateTransferControls()
     connect(&transfer, &TransferRunner::progressShown, this, &CMainFrame::ShowTransferProgress);
     connect(&transfer, &TransferRunner::progressEnded, this, &CMainFrame::EndTransferProgress);
     connect(&transfer, &TransferRunner::errorShown, this,
-        [this](const QString& message, const QString& detail) { GetPrompts().ShowNotice(message, detail); });
+        [this](const QString& message, const QString& detail) {
+            GetPrompts().ShowNotice(message.toStdString(), detail.toStdString());
+        });
     connect(&transfer, &TransferRunner::finished, this, &CMainFrame::OnTransferFinished);
 }
 

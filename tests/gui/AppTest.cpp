@@ -26,7 +26,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "DocumentFiles.h"
+#include "DocumentSession.h"
+#include "FileNames.h"
 #include "MainFrm.h"
 #include "Orvindel.h"
 #include "OrvindelDoc.h"
@@ -116,7 +117,7 @@ TEST_F(AppTest, StartsWithTheCommandLineFile)
     ASSERT_TRUE(app->MainFrame()->isVisible());
     EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{10, 10}, {60, 20}, {30, 70}}));
     EXPECT_EQ(app->MainFrame()->windowTitle(), "star.orv - Orvindel Control Program");
-    EXPECT_TRUE(prompts.askedToSave.isEmpty());
+    EXPECT_TRUE(prompts.askedToSave.empty());
 }
 
 TEST_F(AppTest, UnreadableCommandLineFileEndsStartUp)
@@ -137,9 +138,9 @@ TEST_F(AppTest, DrawnSavedAndOpenedInASecondRunShowsTheSamePoints)
         for (const Point p : {Point{20, 20}, Point{300, 40}, Point{310, 200}, Point{40, 380}})
             Click(*app, p);
         drawn = PointsOf(*app->Document());
-        prompts.savePaths.push_back(Path("drawn"));
+        prompts.savePaths.push_back(FileSystemPath(Path("drawn")));
         QTest::keySequence(app->MainFrame(), QKeySequence(QStringLiteral("Ctrl+S")));
-        ASSERT_EQ(prompts.suggestedSavePaths, QStringList{"Untitled.orv"});
+        ASSERT_EQ(prompts.suggestedSavePaths, std::vector<std::filesystem::path>{"Untitled.orv"});
         EXPECT_EQ(app->MainFrame()->windowTitle(), "drawn - Orvindel Control Program");
         EXPECT_FALSE(app->Document()->IsModified());
     }
@@ -157,7 +158,7 @@ TEST_F(AppTest, NewReusesTheDocumentAndViewForAnEmptyPicture)
     Click(*app, {50, 10});
     prompts.saveAnswers.push_back(SaveChoice::Discard);
     app->MainFrame()->Action(command::kFileNew)->trigger();
-    EXPECT_EQ(prompts.askedToSave, QStringList{"Untitled"});
+    EXPECT_EQ(prompts.askedToSave, std::vector<std::string>{"Untitled"});
     EXPECT_EQ(app->Document(), document);
     EXPECT_EQ(app->MainFrame()->GetActiveView(), view);
     EXPECT_EQ(document->points->Count(), 0);
@@ -170,13 +171,33 @@ TEST_F(AppTest, OpenReplacesAChangedPictureAfterThePrompt)
     const auto app = Start();
     Click(*app, {100, 100});
     Click(*app, {120, 130});
-    prompts.openPaths.push_back(Path("a.orv"));
+    prompts.openPaths.push_back(FileSystemPath(Path("a.orv")));
     prompts.saveAnswers.push_back(SaveChoice::Discard);
     app->MainFrame()->Action(command::kFileOpen)->trigger();
-    EXPECT_EQ(prompts.askedToSave.size(), 1);
+    EXPECT_EQ(prompts.askedToSave.size(), 1u);
     EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{5, 5}, {9, 9}}));
     EXPECT_EQ(app->MainFrame()->windowTitle(), "a.orv - Orvindel Control Program");
-    EXPECT_EQ(app->RecentFiles().Files(), QStringList{Path("a.orv")});
+    EXPECT_EQ(app->RecentFiles(), QStringList{Path("a.orv")});
+}
+
+// Ctrl+O on a file that is no picture, such as a README, used to come after
+// the save question and leave an empty "Untitled": the picture was lost.
+TEST_F(AppTest, OpenOfAFileThatIsNoPictureKeepsTheChangedPictureShown)
+{
+    WriteFile(Path("a.orv"), FileBytes({{5, 5}, {9, 9}}));
+    WriteFile(Path("README.md"), "# Orvindel\n\nOrvindel draws a picture.\n");
+    const auto app = Start();
+    ASSERT_NE(app->OpenDocumentFile(Path("a.orv")), nullptr);
+    Click(*app, {100, 100});
+    prompts.openPaths.push_back(FileSystemPath(Path("README.md")));
+    QTest::keyClick(app->MainFrame(), Qt::Key_O, Qt::ControlModifier);
+
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(Mentions(prompts.errors[0].text, Path("README.md")));
+    EXPECT_TRUE(prompts.askedToSave.empty());
+    EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{5, 5}, {9, 9}, {100, 100}}));
+    EXPECT_TRUE(app->Document()->IsModified());
+    EXPECT_EQ(app->MainFrame()->windowTitle(), "a.orv - Orvindel Control Program");
 }
 
 TEST_F(AppTest, CancelledPromptStopsTheOpen)
@@ -190,11 +211,11 @@ TEST_F(AppTest, CancelledPromptStopsTheOpen)
 
     EXPECT_EQ(app->OpenDocumentFile(Path("a.orv")), nullptr);
 
-    EXPECT_EQ(prompts.askedToSave.size(), 1) << "asked once, and nothing more happened";
+    EXPECT_EQ(prompts.askedToSave.size(), 1u) << "asked once, and nothing more happened";
     EXPECT_EQ(PointsOf(*app->Document()), shown);
     EXPECT_TRUE(app->Document()->IsModified());
     EXPECT_EQ(app->MainFrame()->windowTitle(), "Untitled - Orvindel Control Program");
-    EXPECT_TRUE(app->RecentFiles().Files().isEmpty());
+    EXPECT_TRUE(app->RecentFiles().isEmpty());
 }
 
 TEST_F(AppTest, LoadedPictureContinuesFromItsLastPoint)
@@ -234,7 +255,7 @@ TEST_F(AppTest, RecentFilesAreKeptFromRunToRunNewestFirst)
     EXPECT_FALSE(settingsFile.startsWith(QDir::homePath() + "/.config")) << "never the user's settings";
 
     const auto second = Start();
-    EXPECT_EQ(second->RecentFiles().Files(), (QStringList{Path("c.orv"), Path("e.orv"), Path("d.orv"), Path("b.orv")}));
+    EXPECT_EQ(second->RecentFiles(), (QStringList{Path("c.orv"), Path("e.orv"), Path("d.orv"), Path("b.orv")}));
     QStringList shown;
     for (int i = 0; i < 5; ++i) {
         if (QAction* entry = second->MainFrame()->Action(command::kRecentFileFirst + i))
@@ -246,7 +267,7 @@ TEST_F(AppTest, RecentFilesAreKeptFromRunToRunNewestFirst)
     ASSERT_NE(third, nullptr);
     third->trigger();
     EXPECT_EQ(PointsOf(*second->Document()), (std::vector<Point>{{3, 3}}));
-    EXPECT_EQ(second->RecentFiles().Files().front(), Path("d.orv"));
+    EXPECT_EQ(second->RecentFiles().front(), Path("d.orv"));
 }
 
 // Such a name opened in the headless send but not in the window: "No such
@@ -285,7 +306,7 @@ TEST_F(AppTest, NameThatIsNotUtf8OpensSavesAndComesBackFromTheRecentFiles)
     }
 
     const auto second = Start();
-    ASSERT_EQ(second->RecentFiles().Files().size(), 1);
+    ASSERT_EQ(second->RecentFiles().size(), 1);
     second->MainFrame()->Action(command::kRecentFileFirst)->trigger();
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_EQ(PointsOf(*second->Document()), (std::vector<Point>{{10, 10}, {60, 20}, {70, 30}}));
@@ -295,14 +316,12 @@ TEST_F(AppTest, SettingsLeftAtTheOldPlaceAreReadOnceAndMoved)
 {
     {
         QSettings old(kOldOrganisation, QStringLiteral("Orvindel"));
-        RecentFileList list;
-        list.Add(Path("old.orv"));
-        list.WriteList(old);
+        old.setValue(QStringLiteral("Recent File List/File1"), Path("old.orv"));
     }
     ASSERT_TRUE(QFile::exists(SettingsFile(kOldOrganisation)));
     {
         const auto first = Start();
-        EXPECT_EQ(first->RecentFiles().Files(), QStringList{Path("old.orv")});
+        EXPECT_EQ(first->RecentFiles(), QStringList{Path("old.orv")});
     }
     EXPECT_FALSE(QFile::exists(SettingsFile(kOldOrganisation)));
     ASSERT_TRUE(QFile::exists(SettingsFile(kOrganisation)));
@@ -310,12 +329,10 @@ TEST_F(AppTest, SettingsLeftAtTheOldPlaceAreReadOnceAndMoved)
     // A file that reappears at the old place does not replace the moved one.
     {
         QSettings old(kOldOrganisation, QStringLiteral("Orvindel"));
-        RecentFileList list;
-        list.Add(Path("stale.orv"));
-        list.WriteList(old);
+        old.setValue(QStringLiteral("Recent File List/File1"), Path("stale.orv"));
     }
     const auto second = Start();
-    EXPECT_EQ(second->RecentFiles().Files(), QStringList{Path("old.orv")});
+    EXPECT_EQ(second->RecentFiles(), QStringList{Path("old.orv")});
 }
 
 TEST(SettingsPlace, IsTheProgramsOwnFolderUnderTheUsersConfig)
@@ -361,11 +378,12 @@ TEST_F(AppTest, RecentFileThatIsGoneIsReportedAndTakenOff)
     app->MainFrame()->Action(command::kRecentFileFirst + 1)->trigger();
 
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_TRUE(prompts.errors[0].text.contains(Path("gone.orv")));
-    EXPECT_EQ(app->RecentFiles().Files(), QStringList{Path("kept.orv")});
+    EXPECT_TRUE(Mentions(prompts.errors[0].text, Path("gone.orv")));
+    EXPECT_EQ(app->RecentFiles(), QStringList{Path("kept.orv")});
     EXPECT_EQ(app->MainFrame()->Action(command::kRecentFileFirst + 1), nullptr);
-    EXPECT_EQ(app->Document()->points->Count(), 0);
-    EXPECT_EQ(app->MainFrame()->windowTitle(), "Untitled - Orvindel Control Program");
+    // The picture shown stays: a file that could not be read replaces nothing.
+    EXPECT_EQ(PointsOf(*app->Document()), (std::vector<Point>{{2, 2}}));
+    EXPECT_EQ(app->MainFrame()->windowTitle(), "kept.orv - Orvindel Control Program");
 }
 
 TEST_F(AppTest, CancelledRecentFileStaysOnTheList)
@@ -376,7 +394,7 @@ TEST_F(AppTest, CancelledRecentFileStaysOnTheList)
     Click(*app, {100, 100});
     prompts.saveAnswers.push_back(SaveChoice::Cancel);
     app->MainFrame()->Action(command::kRecentFileFirst)->trigger();
-    EXPECT_EQ(app->RecentFiles().Files(), QStringList{Path("a.orv")});
+    EXPECT_EQ(app->RecentFiles(), QStringList{Path("a.orv")});
 }
 
 // Cut, copy, paste and the pane keys have no command behind them.
@@ -399,7 +417,7 @@ TEST_F(AppTest, ClipboardAndPaneKeysChangeNothing)
         EXPECT_EQ(ReadFile(Path("a.orv")), FileBytes({{10, 10}, {50, 50}})) << keys;
     }
     EXPECT_EQ(cut.size(), 2) << "the keys did arrive";
-    EXPECT_TRUE(prompts.askedToSave.isEmpty());
+    EXPECT_TRUE(prompts.askedToSave.empty());
     EXPECT_TRUE(prompts.errors.empty());
 }
 
@@ -433,7 +451,7 @@ TEST_F(AppTest, ExitAsksAboutAChangedPicture)
     prompts.saveAnswers.push_back(SaveChoice::Discard);
     app->MainFrame()->Action(command::kAppExit)->trigger();
     EXPECT_FALSE(app->MainFrame()->isVisible());
-    EXPECT_EQ(prompts.askedToSave.size(), 2);
+    EXPECT_EQ(prompts.askedToSave.size(), 2u);
 }
 
 // Runs `act` on the About box once it is up; closes it after a while regardless.
@@ -533,24 +551,5 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxCloses,
         CloseCase{"Enter", [](CAboutDialog& about) { QTest::keyClick(&about, Qt::Key_Enter, Qt::KeypadModifier); }},
         CloseCase{"Escape", [](CAboutDialog& about) { QTest::keyClick(&about, Qt::Key_Escape); }}),
     [](const testing::TestParamInfo<CloseCase>& c) { return std::string(c.param.name); });
-
-TEST(RecentFileMenuText, ShowsTheNameInTheCurrentFolderAndShortensLongPaths)
-{
-    EXPECT_EQ(RecentFileList::MenuText(0, "/work/pics/star.orv", "/work/pics"), "&1 star.orv");
-    EXPECT_EQ(RecentFileList::MenuText(1, "/work/star.orv", "/home"), "&2 /work/star.orv");
-    EXPECT_EQ(RecentFileList::MenuText(2, "/home/someone/drawings/2024/december/star.orv", "/"),
-        "&3 /home/.../2024/december/star.orv");
-    EXPECT_EQ(RecentFileList::MenuText(3, "/tmp/R&D.orv", "/tmp"), "&4 R&&D.orv");
-}
-
-TEST(RecentFileListOrder, NewestFirstAtMostFourWithoutRepeats)
-{
-    RecentFileList list;
-    for (const char* path : {"/a", "/b", "/c", "/b", "/d", "/e"})
-        list.Add(QString::fromLatin1(path));
-    EXPECT_EQ(list.Files(), (QStringList{"/e", "/d", "/b", "/c"}));
-    list.Remove("/b");
-    EXPECT_EQ(list.Files(), (QStringList{"/e", "/d", "/c"}));
-}
 
 }  // namespace

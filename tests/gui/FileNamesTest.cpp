@@ -41,13 +41,13 @@ TEST(FileNames, EveryNameComesBackToItsOwnBytes)
     }
 }
 
-TEST(FileNames, AbsoluteNameKeepsTheBytes)
+// The core takes std::filesystem::path: a name that is not UTF-8 must reach
+// it, and come back from it, as its own bytes.
+TEST(FileNames, PathOfTheCoreKeepsTheBytes)
 {
-    const QString relative = DecodeFileName("sub/../a\xFF.orv");
-    const QString absolute = AbsoluteFileName(relative);
-    EXPECT_TRUE(absolute.startsWith('/'));
-    EXPECT_TRUE(EncodeFileName(absolute).endsWith("/a\xFF.orv")) << absolute.toStdString();
-    EXPECT_EQ(EncodeFileName(AbsoluteFileName(DecodeFileName("/x/./y\xFE"))), QByteArray("/x/y\xFE"));
+    const QString name = DecodeFileName("/tmp/a\xFF-caf\xC3\xA9.orv");
+    EXPECT_EQ(FileSystemPath(name).native(), "/tmp/a\xFF-caf\xC3\xA9.orv");
+    EXPECT_EQ(FileNameOf(FileSystemPath(name)), name);
 }
 
 }  // namespace

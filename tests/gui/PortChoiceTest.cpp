@@ -159,7 +159,7 @@ TEST_F(ChosenPort, ListedAdapterIsUsedByTheNextTransferAndRememberedAcrossAResta
     const EnvironmentValue noPort("ORVINDEL_PORT", nullptr);
     {
         const auto app = Start();
-        prompts.portAnswers = {QString::fromStdString(byId.string())};
+        prompts.portAnswers = {byId.string()};
         app->MainFrame()->Action(command::kSerialPort)->trigger();
         ASSERT_EQ(prompts.askedForPort.size(), 1u);
         const auto& asked = prompts.askedForPort[0];
@@ -167,7 +167,7 @@ TEST_F(ChosenPort, ListedAdapterIsUsedByTheNextTransferAndRememberedAcrossAResta
         EXPECT_EQ(asked.ports[0].device, (root / "dev/ttyUSB0").string());
         EXPECT_EQ(asked.ports[0].description, "FT232R USB UART (FTDI)");
         EXPECT_EQ(asked.ports[0].byId, byId.string());
-        EXPECT_TRUE(asked.note.isEmpty());
+        EXPECT_TRUE(asked.note.empty());
         EXPECT_EQ(app->MainFrame()->PortDevice(), byId.string());
         EXPECT_EQ(app->MainFrame()->PortPane()->text(), QString::fromStdString(byId.string()));
 
@@ -182,10 +182,10 @@ TEST_F(ChosenPort, ListedAdapterIsUsedByTheNextTransferAndRememberedAcrossAResta
     }
     const auto again = Start();
     EXPECT_EQ(again->MainFrame()->PortDevice(), byId.string());
-    prompts.portAnswers = {QString()};
+    prompts.portAnswers = {std::string()};
     again->MainFrame()->Action(command::kSerialPort)->trigger();
     ASSERT_EQ(prompts.askedForPort.size(), 2u);
-    EXPECT_EQ(prompts.askedForPort[1].current, QString::fromStdString(byId.string()));
+    EXPECT_EQ(prompts.askedForPort[1].current, byId.string());
     EXPECT_EQ(again->MainFrame()->PortDevice(), byId.string()) << "a cancelled dialog changes nothing";
 }
 
@@ -207,10 +207,10 @@ TEST_P(PortOverride, WinsForThisRunAndTheDialogSaysSo)
     const OverrideCase& c = GetParam();
     const EnvironmentValue environment("ORVINDEL_PORT", c.byOption ? nullptr : device->SlavePath().c_str());
     const auto app = Start(c.byOption ? device->SlavePath() : std::string());
-    prompts.portAnswers = {QString::fromStdString(byId.string())};
+    prompts.portAnswers = {byId.string()};
     app->MainFrame()->Action(command::kSerialPort)->trigger();
     ASSERT_EQ(prompts.askedForPort.size(), 1u);
-    const QString note = prompts.askedForPort[0].note;
+    const QString note = QString::fromStdString(prompts.askedForPort[0].note);
     EXPECT_TRUE(note.contains(QString::fromStdString(device->SlavePath()))) << note.toStdString();
     EXPECT_TRUE(note.contains(QLatin1String(c.named))) << note.toStdString();
     EXPECT_EQ(app->MainFrame()->PortDevice(), device->SlavePath());

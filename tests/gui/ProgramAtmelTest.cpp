@@ -20,6 +20,7 @@
 #include "Orvindel.h"
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
+#include "QtPrinters.h"
 #include "ScriptedPrompts.h"
 
 namespace {
@@ -104,8 +105,8 @@ TEST_F(ProgramAtmel, MissingDeviceShowsOnePlainNoticeAndKeepsTheStatus)
     EXPECT_TRUE(Program(*app).isEmpty());
     ASSERT_EQ(prompts.notices.size(), 1u);
     EXPECT_EQ(prompts.notices[0].text, "Could not get Port Handle");
-    EXPECT_TRUE(prompts.notices[0].detail.contains(QStringLiteral("no-port")));
-    EXPECT_TRUE(prompts.notices[0].detail.contains(QStringLiteral("named with --port")))
+    EXPECT_TRUE(Mentions(prompts.notices[0].detail, QStringLiteral("no-port")));
+    EXPECT_TRUE(Mentions(prompts.notices[0].detail, QStringLiteral("named with --port")))
         << "the advice is for the --port that named it";
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_EQ(app->MainFrame()->StatusText(), before);

@@ -10,7 +10,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "DocumentFiles.h"
+#include "DocumentSession.h"
+#include "FileNames.h"
 #include "MainFrm.h"
 #include "Orvindel.h"
 #include "OrvindelDoc.h"
@@ -82,8 +83,8 @@ protected:
             frame->Action(command::kEditRedo)->trigger();
             break;
         case Step::Save:
-            if (app->Files()->PathName().isEmpty())
-                prompts.savePaths.push_back(folder.filePath("b.orv"));
+            if (app->Session()->PathName().empty())
+                prompts.savePaths.push_back(FileSystemPath(folder.filePath("b.orv")));
             frame->Action(command::kFileSave)->trigger();
             break;
         case Step::New:
@@ -91,7 +92,7 @@ protected:
             if (doc->IsModified())
                 prompts.saveAnswers.push_back(Prompts::SaveChoice::Discard);
             if (step.kind == Step::Open) {
-                prompts.openPaths.push_back(folder.filePath("a.orv"));
+                prompts.openPaths.push_back(FileSystemPath(folder.filePath("a.orv")));
                 frame->Action(command::kFileOpen)->trigger();
             } else {
                 frame->Action(command::kFileNew)->trigger();

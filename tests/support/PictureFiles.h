@@ -1,11 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "OrvindelDoc.h"
 #include "Point.h"
+
+// Lets failing checks show a point as its coordinates.
+inline void PrintTo(Point p, std::ostream* out)
+{
+    *out << "(" << p.x << ", " << p.y << ")";
+}
 
 // The bytes of a picture file holding `points`.
 std::string PictureBytes(const std::vector<Point>& points);

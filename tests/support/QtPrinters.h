@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include <QString>
 #include <QStringList>
@@ -19,4 +20,10 @@ inline void PrintTo(const QStringList& texts, std::ostream* out)
         PrintTo(texts[i], out);
     }
     *out << '}';
+}
+
+// Whether a prompt's text holds `part`, given as the window has it.
+inline bool Mentions(const std::string& text, const QString& part)
+{
+    return text.find(part.toStdString()) != std::string::npos;
 }

@@ -3,47 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include <QString>
-#include <QStringList>
-
 #include "Prompts.h"
-#include "QtPrinters.h"
 
 // Answers the prompts from queues that a test fills, and keeps what was shown.
 // A question that the test did not expect fails the test and is cancelled.
 class ScriptedPrompts : public Prompts {
 public:
     struct Message {
-        QString text;
-        QString detail;
+        std::string text;
+        std::string detail;
     };
 
     std::deque<SaveChoice> saveAnswers;
-    std::deque<QString> openPaths;
-    std::deque<QString> savePaths;
+    // An empty path cancels the dialog.
+    std::deque<std::filesystem::path> openPaths;
+    std::deque<std::filesystem::path> savePaths;
     std::deque<bool> cancelAnswers;
-    std::deque<QString> portAnswers;
+    std::deque<std::string> portAnswers;
 
-    QStringList askedToSave;
-    QStringList suggestedSavePaths;
+    std::vector<std::string> askedToSave;
+    std::vector<std::filesystem::path> suggestedSavePaths;
     int askedToCancel = 0;
     struct PortQuestion {
         std::vector<PortInfo> ports;
-        QString current;
-        QString note;
+        std::string current;
+        std::string note;
     };
     std::vector<PortQuestion> askedForPort;
     std::vector<Message> errors;
     std::vector<Message> warnings;
     std::vector<Message> notices;
 
-    SaveChoice AskToSave(const QString& title) override
+    SaveChoice AskToSave(const std::string& title) override
     {
-        askedToSave.append(title);
+        askedToSave.push_back(title);
         if (saveAnswers.empty()) {
-            ADD_FAILURE() << "unexpected prompt to save " << title.toStdString();
+            ADD_FAILURE() << "unexpected prompt to save " << title;
             return SaveChoice::Cancel;
         }
         const SaveChoice answer = saveAnswers.front();
@@ -51,17 +51,20 @@ public:
         return answer;
     }
 
-    QString AskOpenPath() override { return Take(openPaths, "open"); }
+    std::optional<std::filesystem::path> AskOpenPath() override { return Take(openPaths, "open"); }
 
-    QString AskSavePath(const QString& suggested) override
+    std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& suggested) override
     {
-        suggestedSavePaths.append(suggested);
+        suggestedSavePaths.push_back(suggested);
         return Take(savePaths, "save");
     }
 
-    void ShowError(const QString& text, const QString& detail) override { errors.push_back({text, detail}); }
-    void ShowWarning(const QString& text, const QString& detail) override { warnings.push_back({text, detail}); }
-    void ShowNotice(const QString& text, const QString& detail) override { notices.push_back({text, detail}); }
+    void ShowError(const std::string& text, const std::string& detail) override { errors.push_back({text, detail}); }
+    void ShowWarning(const std::string& text, const std::string& detail) override
+    {
+        warnings.push_back({text, detail});
+    }
+    void ShowNotice(const std::string& text, const std::string& detail) override { notices.push_back({text, detail}); }
 
     bool AskToCancelTransfer() override
     {
@@ -75,21 +78,35 @@ public:
         return answer;
     }
 
-    QString AskPort(const std::vector<PortInfo>& ports, const QString& current, const QString& note) override
+    std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note) override
     {
         askedForPort.push_back({ports, current, note});
-        return Take(portAnswers, "choose the port");
+        if (portAnswers.empty()) {
+            ADD_FAILURE() << "unexpected dialog to choose the port";
+            return {};
+        }
+        std::string answer = portAnswers.front();
+        portAnswers.pop_front();
+        return answer;
     }
 
 private:
-    static QString Take(std::deque<QString>& queue, const char* what)
+    static std::optional<std::filesystem::path> Take(std::deque<std::filesystem::path>& queue, const char* what)
     {
         if (queue.empty()) {
             ADD_FAILURE() << "unexpected file dialog to " << what;
-            return {};
+            return std::nullopt;
         }
-        QString path = queue.front();
+        std::filesystem::path path = queue.front();
         queue.pop_front();
+        if (path.empty())
+            return std::nullopt;
         return path;
     }
 };
+
+// Whether `text` holds `part`.
+inline bool Mentions(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
