@@ -209,12 +209,12 @@ def drawing_picture():
     return points
 
 
-def avr_draw(tmp, mcu, picture, points):
+def avr_draw(tmp, mcu, picture, points, extra=()):
     """One picture through orvindel-avr: the harness's summary and timing, and its CPU time over its run."""
     env = dict(os.environ, HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
     start = "%d,%d" % points[0]
     harness_start = time.monotonic()
-    harness = subprocess.Popen([AVR, "--mcu", mcu, "--start", start, "--pictures", "1", "--timing"],
+    harness = subprocess.Popen([AVR, "--mcu", mcu, "--start", start, "--pictures", "1", "--timing", *extra],
                                stdout=subprocess.PIPE, text=True)
     path = harness.stdout.readline().strip().rsplit(" ", 1)[-1]
     launch = time.monotonic()
@@ -273,6 +273,23 @@ def avr(tmp):
                f"motion time over {ticks} ticks at {rate} pulses/s; goal: at most 1.02", motion <= 1.02)
         report(f"avr/{mcu}/harness-cpu-share", f"{run['cpu']:.3f}", "of a core, at real time; goal: at most 0.15",
                run["cpu"] <= 0.15)
+    avr_lost_answer(tmp)
+
+
+def avr_lost_answer(tmp, runs=5):
+    """What one answer lost on the line costs: launch to the first pulse, with and without --drop-answers 1."""
+    points = [(0, 0), (3, 4)]
+    picture = os.path.join(tmp, "lost-answer.orv")
+    write_picture(picture, points)
+    for mcu in ("atmega328p", "atmega2560"):
+        first = {}
+        for lost in (0, 1):
+            runs_of = [avr_draw(tmp, mcu, picture, points, ("--drop-answers", str(lost))) for _ in range(runs)]
+            first[lost] = statistics.median(r["timing"]["first pulse"] - r["launch"] for r in runs_of)
+        delay = (first[1] - first[0]) * 1000
+        report(f"avr/{mcu}/lost-answer-delay-ms", f"{delay:.0f}",
+               "launch to the first pulse, one answer lost against none, median of %d; goal: at most 100" % runs,
+               delay <= 100)
 
 
 def timed_start(command, env):
