@@ -39,6 +39,9 @@ Prompts::SaveChoice DialogPrompts::AskToSave(const std::string& title)
     QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Save changes to %1?").arg(Text(title)),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
     box.setDefaultButton(QMessageBox::Save);
+    // Not every platform gives these buttons a mnemonic, and Alt+D must press Discard.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
     switch (box.exec()) {
     case QMessageBox::Save:
         return SaveChoice::Save;

@@ -14,8 +14,10 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QToolButton>
 
 #include "Commands.h"
+#include "DeviceTransfer.h"
 #include "Icons.h"
 #include "MenuTable.h"
 #include "OrvindelDoc.h"
@@ -47,8 +49,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CreateStatusBar();
     CreateTransferControls();
     menuBar()->installEventFilter(this);
-    // On a small or scaled screen the status bar must still be in view.
-    const QSize room = screen()->availableSize();
+    KeepStatusInView();
+    // On a small or scaled screen the status bar must still be in view, below
+    // a title bar and within borders that the window manager adds later.
+    const QSize room = screen()->availableSize() * 9 / 10;
     resize(std::min(800, room.width()), std::min(600, room.height()));
 }
 
@@ -123,6 +127,7 @@ void CMainFrame::SetPortDevice(std::string device, PortChoice::Source source)
     portDevice = std::move(device);
     portSource = source;
     portPane->setText(QString::fromStdString(portDevice));
+    KeepStatusInView();
 }
 
 QLabel* CMainFrame::IndicatorPane(int pane) const
@@ -320,6 +325,18 @@ void CMainFrame::CreateStatusBar()
     if (lockKeys.Read())
         lockPoll.start(kLockPollInterval);
     ShowIdleMessage();
+}
+
+void CMainFrame::KeepStatusInView()
+{
+    // Narrower than this, the handshake's status text and its Cancel button would be cut off.
+    const QFontMetrics metrics = statusBar()->fontMetrics();
+    int width = metrics.horizontalAdvance(QString::fromUtf8(DeviceTransfer::kAttemptText))
+        + cancelButton->sizeHint().width() + portPane->sizeHint().width() + 12 * metrics.averageCharWidth();
+    for (const QLabel* pane : indicators)
+        width += pane->width();
+    const int height = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 6 * metrics.height();
+    setMinimumSize(width, height);
 }
 
 void CMainFrame::ShowIdleMessage()

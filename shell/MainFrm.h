@@ -111,6 +111,7 @@ private:
     void OnPictureChanged();
     void OnPictureFull();
     void ShowPicturePanes();
+    void KeepStatusInView();
     void CreateTransferControls();
     void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
     void EndTransferProgress();

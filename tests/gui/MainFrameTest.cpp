@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include "Commands.h"
 #include "LockKeys.h"
@@ -235,6 +238,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullPicture,
         FullCase{"LastPointFits", 999, 10, false}, FullCase{"SplitFitsExactly", 997, 300, false},
         FullCase{"ClickOnTheEndOfAFullPicture", 1000, 0, false}, FullCase{"RoomLeft", 10, 300, false}),
     [](const testing::TestParamInfo<FullCase>& c) { return std::string(c.param.name); });
+
+// With QT_SCALE_FACTOR=2 on a 1280x900 screen the first window hid its status bar below the screen's edge.
+TEST(MainFrameSize, FirstSizeLeavesRoomForTheWindowFrame)
+{
+    CMainFrame frame;
+    const QSize room = frame.screen()->availableSize();
+    EXPECT_LE(frame.width(), room.width() * 9 / 10);
+    EXPECT_LE(frame.height(), room.height() * 9 / 10);
+    EXPECT_GE(frame.width(), frame.minimumWidth());
+    EXPECT_GE(frame.height(), frame.minimumHeight());
+}
+
+TEST_F(MainFrameTest, SmallestWindowStillShowsTheStatusAndCancel)
+{
+    auto* cancel = frame.statusBar()->findChild<QToolButton*>(QStringLiteral("transferCancel"));
+    ASSERT_NE(cancel, nullptr);
+    // As during the handshake of a transfer to a device with a long name.
+    cancel->show();
+    frame.PointCountPane()->hide();
+    frame.SetPortDevice("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    frame.SetStatusText(QStringLiteral("Attempting Handshake"));
+    frame.resize(120, 80);
+    QCoreApplication::processEvents();
+
+    const QRect bar = frame.statusBar()->geometry();
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_LE(bar.bottom(), frame.rect().bottom());
+    EXPECT_GT(frame.GetActiveView()->height(), 0);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(frame.statusBar()->rect().contains(cancel->geometry())) << "Cancel lies within the bar";
+    int paneStart = frame.statusBar()->width();
+    for (const QWidget* pane : frame.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (pane->isVisible() && pane->x() > 0)
+            paneStart = std::min(paneStart, pane->x());
+    EXPECT_GE(paneStart, frame.statusBar()->fontMetrics().horizontalAdvance(frame.StatusText()))
+        << "the message pane cuts its text off";
+    cancel->hide();
+}
 
 TEST_F(MainFrameTest, IndicatorsAreBlankWhereThePlatformCannotTell)
 {
