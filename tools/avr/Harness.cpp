@@ -178,6 +178,8 @@ void Harness::ClearToSend(bool ready)
     }
     receiving.longestHold = std::max(receiving.longestHold, HoldSoFar());
     holdSince.reset();
+    // The firmware counts no quiet while it holds the line.
+    lastFed = board.Cycle();
 }
 
 std::uint64_t Harness::HoldSoFar() const
