@@ -118,15 +118,78 @@ void COrvindelView::OnUpdate()
         listener.pictureChanged();
 }
 
+void COrvindelView::SetAcceptsClicks(bool accepts)
+{
+    acceptsClicks = accepts;
+    if (!accepts && leftHeld) {
+        leftHeld = false;
+        ReleaseCapture();
+        SetPressedAt(std::nullopt);
+    }
+}
+
+std::optional<COrvindelView::Segment> COrvindelView::PendingSegment() const
+{
+    const Points& points = *GetDocument().points;
+    if (!pressedAt || points.Count() == 0 || points.Count() == points.Capacity() || *pressedAt == points.Current())
+        return std::nullopt;
+    return Segment{points.Current(), *pressedAt};
+}
+
+void COrvindelView::SetPressedAt(std::optional<Point> at)
+{
+    const std::optional<Segment> before = PendingSegment();
+    pressedAt = at;
+    if (PendingSegment() != before)
+        InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+bool COrvindelView::Inside(Point point) const
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const POINT at{point.x, point.y};
+    return PtInRect(&client, at) != FALSE;
+}
+
+void COrvindelView::OnLButtonDown(Point point)
+{
+    if (!acceptsClicks)
+        return;
+    leftHeld = true;
+    // The release comes here wherever the pointer is by then.
+    SetCapture(hwnd);
+    SetPressedAt(point);
+}
+
+void COrvindelView::OnLButtonRelease(WPARAM flags, Point point)
+{
+    if (leftHeld) {
+        leftHeld = false;
+        ReleaseCapture();
+        SetPressedAt(std::nullopt);
+    }
+    // A release outside the view draws nothing.
+    if (Inside(point))
+        OnLButtonUp(static_cast<std::uint32_t>(flags), point);
+}
+
 void COrvindelView::OnMouseMove(Point point)
 {
+    // Outside the view a release adds nothing, so nothing is pending there.
+    if (leftHeld)
+        SetPressedAt(Inside(point) ? std::optional<Point>(point) : std::nullopt);
     if (!pointerInside) {
         pointerInside = true;
         TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd, 0};
         TrackMouseEvent(&leave);
     }
-    if (listener.pointerMoved)
+    if (!Inside(point)) {
+        if (listener.pointerLeft)
+            listener.pointerLeft();
+    } else if (listener.pointerMoved) {
         listener.pointerMoved(point);
+    }
 }
 
 void COrvindelView::SetBusy(bool isBusy)
@@ -151,6 +214,17 @@ void COrvindelView::OnPaint()
     FillRect(buffer, &client, GetSysColorBrush(COLOR_WINDOW));
     GdiContext dc(buffer);
     OnDraw(dc);
+    if (const std::optional<Segment> pending = PendingSegment()) {
+        // Dashed, in another colour: not part of the picture yet.
+        const HPEN dashed = CreatePen(PS_DOT, 1, GetSysColor(COLOR_HIGHLIGHT));
+        const HGDIOBJ pen = SelectObject(buffer, dashed);
+        const int mode = SetBkMode(buffer, TRANSPARENT);
+        MoveToEx(buffer, pending->from.x, pending->from.y, nullptr);
+        LineTo(buffer, pending->to.x, pending->to.y);
+        SetBkMode(buffer, mode);
+        SelectObject(buffer, pen);
+        DeleteObject(dashed);
+    }
     BitBlt(screen, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
     SelectObject(buffer, old);
     DeleteObject(bitmap);
@@ -172,8 +246,17 @@ LRESULT CALLBACK COrvindelView::WindowProc(HWND window, UINT message, WPARAM wPa
 LRESULT COrvindelView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_LBUTTONUP:
-        OnLButtonUp(static_cast<std::uint32_t>(wParam), Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        OnLButtonRelease(wParam, Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (leftHeld && reinterpret_cast<HWND>(lParam) != hwnd) {
+            leftHeld = false;
+            SetPressedAt(std::nullopt);
+        }
         return 0;
     case WM_PAINT:
         OnPaint();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <windows.h>
 
@@ -48,7 +49,17 @@ public:
     void OnUpdate() override;
 
     // While false, releases add nothing, and none is kept for later.
-    void SetAcceptsClicks(bool accepts) { acceptsClicks = accepts; }
+    void SetAcceptsClicks(bool accepts);
+
+    // While the left button is held over the view: the line from the picture's
+    // end to the pointer that the release would append, shown dashed; none
+    // when the picture is empty or full.
+    struct Segment {
+        Point from;
+        Point to;
+        bool operator==(const Segment&) const = default;
+    };
+    std::optional<Segment> PendingSegment() const;
     // Shows the busy cursor over the view.
     void SetBusy(bool isBusy);
 
@@ -61,11 +72,17 @@ private:
     // Appends one point and draws its segment; false when the list is full.
     bool Append(Point point);
     void OnMouseMove(Point point);
+    void OnLButtonDown(Point point);
+    void OnLButtonRelease(WPARAM flags, Point point);
+    void SetPressedAt(std::optional<Point> at);
+    bool Inside(Point point) const;
 
     COrvindelDoc& document;
     HWND hwnd = nullptr;
     bool acceptsClicks = true;
     bool busy = false;
     bool pointerInside = false;
+    bool leftHeld = false;
+    std::optional<Point> pressedAt;
     Listener listener;
 };
