@@ -70,9 +70,13 @@ def gone(title):
     eventually("the window " + title + " to close", lambda: not xdotool("search", "--onlyvisible", "--name", pattern))
 
 
-def status():
-    result = subprocess.run(options.wine + [options.probe, "status"], capture_output=True, text=True, timeout=30)
+def probe(what):
+    result = subprocess.run(options.wine + [options.probe, what], capture_output=True, text=True, timeout=30)
     return result.stdout.strip().replace("\r", "") if result.returncode == 0 else None
+
+
+def status():
+    return probe("status")
 
 
 def status_becomes(text, patience=PATIENCE):
@@ -190,14 +194,21 @@ class Window(unittest.TestCase):
             points = points_of(self.picture)
             self.assertEqual(rest, step_bytes([(b[0] - a[0], b[1] - a[1]) for a, b in zip(points, points[1:])]))
 
-        with self.subTest("Esc during a silent handshake"):
+        with self.subTest("Cancel and Esc during a silent handshake"):
             self.device("silent")
-            self.keys(frame, "alt+f", "Down", "Down", "Down", "Down", "Return")
-            status_becomes("Attempting Handshake")
-            started = time.monotonic()
-            self.keys(frame, "Escape")
-            status_becomes("Transfer cancelled")
-            self.assertLess(time.monotonic() - started, 3.0)
+            for cancel in "button", "Escape":
+                self.keys(frame, "alt+f", "Down", "Down", "Down", "Down", "Return")
+                status_becomes("Attempting Handshake")
+                started = time.monotonic()
+                if cancel == "button":
+                    # Screen coordinates are the X server's root coordinates.
+                    x, y = eventually("the Cancel button", lambda: probe("cancel")).split()
+                    xdotool("mousemove", x, y, "click", "1")
+                else:
+                    self.keys(frame, "Escape")
+                status_becomes("Transfer cancelled")
+                self.assertLess(time.monotonic() - started, 3.0, cancel)
+                eventually("the Cancel button to go", lambda: probe("cancel") is None)
 
         with self.subTest("closing asks to save a changed picture"):
             before = contents(self.picture)
@@ -214,8 +225,7 @@ class Window(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    wine_exe, program, probe = sys.argv[1:4]
-    options = type("Options", (), {"wine": [wine_exe], "program": program, "probe": probe})
+    options = type("Options", (), {"wine": [sys.argv[1]], "program": sys.argv[2], "probe": sys.argv[3]})
     # The guarded run gives wine its X server before any program starts: wine's desktop keeps the display
     # of the first program that needs one.
     if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
