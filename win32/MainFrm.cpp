@@ -203,7 +203,7 @@ void CMainFrame::OnProgramAtmel()
     EnableMenuItem(menu, command::kProgramAtmel, MF_BYCOMMAND | MF_GRAYED);
     view.SetAcceptsClicks(false);
     view.SetBusy(true);
-    statusBar.ShowCancel(true);
+    statusBar.ShowTransfer(true);
     progressStarted = false;
     transferStatus.clear();
     transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, std::move(encode));
@@ -254,8 +254,7 @@ void CMainFrame::OnTransferError(const std::string& message, const std::string& 
 
 void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
 {
-    statusBar.EndProgress();
-    statusBar.ShowCancel(false);
+    statusBar.ShowTransfer(false);
     view.SetBusy(false);
     view.SetAcceptsClicks(true);
     EnableMenuItem(menu, command::kProgramAtmel, MF_BYCOMMAND | MF_ENABLED);
@@ -411,6 +410,7 @@ LRESULT CMainFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        statusBar.OnDpiChanged();
         RecalcLayout();
         return 0;
     }

@@ -194,10 +194,11 @@ void COrvindelView::OnMouseMove(Point point)
 
 void COrvindelView::SetBusy(bool isBusy)
 {
+    if (busy == isBusy)
+        return;
     busy = isBusy;
-    POINT at{};
-    GetCursorPos(&at);
-    if (WindowFromPoint(at) == hwnd)
+    // Only a pointer over the view shows the change at once; elsewhere WM_SETCURSOR brings it.
+    if (pointerInside)
         SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
 }
 

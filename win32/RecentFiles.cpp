@@ -88,8 +88,13 @@ std::string RecentFiles::MenuText(std::size_t index, const std::string& path, co
         dir.pop_back();
     const std::string shown = SameFile(folder, dir) ? path.substr(slash + 1) : Abbreviated(path);
     // A '&' of the name must not become a mnemonic.
-    std::string escaped;
-    for (const char c : shown)
-        escaped += c == '&' ? std::string("&&") : std::string(1, c);
-    return "&" + std::to_string(index + 1) + " " + escaped;
+    std::string text(1, '&');
+    text += std::to_string(index + 1);
+    text += ' ';
+    for (const char c : shown) {
+        text += c;
+        if (c == '&')
+            text += '&';
+    }
+    return text;
 }

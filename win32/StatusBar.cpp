@@ -9,16 +9,17 @@
 
 namespace {
 
-constexpr std::array kIndicatorTexts{text::kIndicatorCaps, text::kIndicatorNum, text::kIndicatorScroll};
-
-enum Pane { kMessagePane, kProgressPane, kCancelPane, kPointerPane, kPointCountPane, kPortPane, kFirstIndicatorPane };
-
 // The bar passes its buttons' commands on to the frame.
 LRESULT CALLBACK ForwardCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     if (message == WM_COMMAND)
         return SendMessageW(GetParent(window), message, wParam, lParam);
     return DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::wstring Indicator(int id)
+{
+    return Widen(ResourceString(id));
 }
 
 }  // namespace
@@ -36,63 +37,71 @@ bool StatusBar::Create(HWND frame, int id, int cancelCommand)
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(cancelCommand)), instance, nullptr);
     if (progress == nullptr || cancel == nullptr)
         return false;
-    SendMessageW(cancel, WM_SETFONT, SendMessageW(hwnd, WM_GETFONT, 0, 0), FALSE);
     SetWindowSubclass(hwnd, ForwardCommands, 1, 0);
+    Measure();
     SetParts();
     return true;
+}
+
+void StatusBar::SetPane(Pane pane, std::wstring shown)
+{
+    if (texts[pane] == shown)
+        return;
+    texts[pane] = std::move(shown);
+    SendMessageW(hwnd, SB_SETTEXTW, pane, reinterpret_cast<LPARAM>(texts[pane].c_str()));
 }
 
 void StatusBar::SetText(const std::string& shown)
 {
     message = shown;
-    SendMessageW(hwnd, SB_SETTEXTW, kMessagePane, reinterpret_cast<LPARAM>(Widen(message).c_str()));
+    SetPane(kMessage, Widen(message));
 }
 
 void StatusBar::SetPort(const std::string& device)
 {
-    port = Widen(device);
+    SetPane(kPort, Widen(device));
+    widths[kPort] = texts[kPort].empty() ? 0 : TextWidth(texts[kPort]);
     SetParts();
 }
 
 void StatusBar::SetPointer(const std::string& shown)
 {
-    pointer = Widen(shown);
-    SendMessageW(hwnd, SB_SETTEXTW, kPointerPane, reinterpret_cast<LPARAM>(pointer.c_str()));
+    SetPane(kPointer, Widen(shown));
 }
 
 void StatusBar::SetPointCount(const std::string& shown)
 {
-    const bool wider = pointCount.empty();
-    pointCount = Widen(shown);
-    if (wider)
-        SetParts();
-    SendMessageW(hwnd, SB_SETTEXTW, kPointCountPane, reinterpret_cast<LPARAM>(pointCount.c_str()));
+    SetPane(kPointCount, Widen(shown));
 }
 
 void StatusBar::ShowLockState(const LockState& state)
 {
-    const std::array on{state.caps, state.num, state.scroll};
-    if (on == locks)
-        return;
-    locks = on;
-    SetParts();
+    SetPane(kCaps, state.caps ? Indicator(text::kIndicatorCaps) : std::wstring());
+    SetPane(kNum, state.num ? Indicator(text::kIndicatorNum) : std::wstring());
+    SetPane(kScroll, state.scroll ? Indicator(text::kIndicatorScroll) : std::wstring());
 }
 
-void StatusBar::ShowCancel(bool shown)
+void StatusBar::ShowTransfer(bool running)
 {
-    cancelShown = shown;
+    if (running == transferShown)
+        return;
+    transferShown = running;
+    progressShown = false;
+    // Both panes come and go in one change of the layout.
     SetParts();
 }
 
 void StatusBar::ShowProgress(std::size_t sent, std::size_t total)
 {
-    if (!progressShown || total != progressTotal) {
-        progressShown = true;
+    if (total != progressTotal) {
         progressTotal = total;
         SendMessageW(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-        SetParts();
     }
     SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(sent), 0);
+    if (!progressShown && transferShown) {
+        progressShown = true;
+        ShowWindow(progress, SW_SHOWNA);
+    }
 }
 
 void StatusBar::EndProgress()
@@ -100,7 +109,7 @@ void StatusBar::EndProgress()
     if (!progressShown)
         return;
     progressShown = false;
-    SetParts();
+    ShowWindow(progress, SW_HIDE);
 }
 
 int StatusBar::Layout()
@@ -112,6 +121,15 @@ int StatusBar::Layout()
     RECT bar{};
     GetWindowRect(hwnd, &bar);
     return bar.bottom - bar.top;
+}
+
+void StatusBar::OnDpiChanged()
+{
+    Measure();
+    if (!texts[kPort].empty())
+        widths[kPort] = TextWidth(texts[kPort]);
+    edges = {};
+    Layout();
 }
 
 int StatusBar::TextWidth(const std::wstring& sample) const
@@ -128,40 +146,37 @@ int StatusBar::TextWidth(const std::wstring& sample) const
     return size.cx + 2 * metrics.tmAveCharWidth;
 }
 
+void StatusBar::Measure()
+{
+    SendMessageW(cancel, WM_SETFONT, SendMessageW(hwnd, WM_GETFONT, 0, 0), FALSE);
+    // Each indicator as wide as its text, whether it shows it or not; the others as wide as their longest texts,
+    // so that the panes beside them stay put.
+    widths[kCaps] = TextWidth(Indicator(text::kIndicatorCaps));
+    widths[kNum] = TextWidth(Indicator(text::kIndicatorNum));
+    widths[kScroll] = TextWidth(Indicator(text::kIndicatorScroll));
+    widths[kPointer] = TextWidth(Widen(FormatText(ResourceString(text::kPointerAt), {-88888, -88888})));
+    widths[kPointCount]
+        = TextWidth(Widen(FormatText(ResourceString(text::kPointCount), {Points::kCapacity, Points::kCapacity})));
+    widths[kCancel] = TextWidth(L"Cancel") + TextWidth(L"  ");
+    widths[kProgress] = TextWidth(L"Sending 00000000 of 00000000 bytes");
+}
+
 void StatusBar::SetParts()
 {
-    // Widths from the right: each indicator as wide as its text, whether it shows it or not.
-    std::array<int, kFirstIndicatorPane + 3> widths{};
-    for (std::size_t i = 0; i < kIndicatorTexts.size(); ++i)
-        widths[kFirstIndicatorPane + i] = TextWidth(Widen(ResourceString(kIndicatorTexts[i])));
-    widths[kPortPane] = port.empty() ? 0 : TextWidth(port);
-    // As wide as their longest texts, so that the panes beside them stay put.
-    widths[kPointerPane] = TextWidth(Widen(FormatText(ResourceString(text::kPointerAt), {-88888, -88888})));
-    widths[kPointCountPane] = TextWidth(
-        Widen(FormatText(ResourceString(text::kPointCount), {Points::kCapacity, Points::kCapacity})));
-    widths[kCancelPane] = cancelShown ? TextWidth(L"Cancel") + TextWidth(L"  ") : 0;
-    widths[kProgressPane] = progressShown ? TextWidth(L"Sending 00000000 of 00000000 bytes") : 0;
-
     RECT client{};
     GetClientRect(hwnd, &client);
-    std::array<int, widths.size()> edges{};
+    std::array<int, kPanes> placed{};
     int right = client.right - GetSystemMetrics(SM_CXVSCROLL);
-    for (std::size_t i = widths.size(); i-- > 1;) {
-        edges[i] = right;
-        right -= widths[i];
+    for (int pane = kPanes - 1; pane > kMessage; --pane) {
+        placed[pane] = right;
+        const bool shows = (pane != kProgress && pane != kCancel) || transferShown;
+        right -= shows ? widths[pane] : 0;
     }
-    edges[kMessagePane] = right;
+    placed[kMessage] = right;
+    if (placed == edges)
+        return;
+    edges = placed;
     SendMessageW(hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-
-    SendMessageW(hwnd, SB_SETTEXTW, kMessagePane, reinterpret_cast<LPARAM>(Widen(message).c_str()));
-    SendMessageW(hwnd, SB_SETTEXTW, kPortPane, reinterpret_cast<LPARAM>(port.c_str()));
-    SendMessageW(hwnd, SB_SETTEXTW, kPointerPane, reinterpret_cast<LPARAM>(pointer.c_str()));
-    SendMessageW(hwnd, SB_SETTEXTW, kPointCountPane, reinterpret_cast<LPARAM>(pointCount.c_str()));
-    for (std::size_t i = 0; i < kIndicatorTexts.size(); ++i) {
-        const std::wstring shown = locks[i] ? Widen(ResourceString(kIndicatorTexts[i])) : std::wstring();
-        SendMessageW(hwnd, SB_SETTEXTW, static_cast<WPARAM>(kFirstIndicatorPane + i),
-            reinterpret_cast<LPARAM>(shown.c_str()));
-    }
 
     const auto place = [this](HWND control, int pane, bool shown) {
         RECT part{};
@@ -169,6 +184,6 @@ void StatusBar::SetParts()
         SetWindowPos(control, nullptr, part.left + 1, part.top + 1, part.right - part.left - 2,
             part.bottom - part.top - 2, SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     };
-    place(progress, kProgressPane, progressShown);
-    place(cancel, kCancelPane, cancelShown);
+    place(progress, kProgress, progressShown);
+    place(cancel, kCancel, transferShown);
 }

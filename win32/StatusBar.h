@@ -26,27 +26,35 @@ public:
     void SetPointCount(const std::string& text);
     void ShowLockState(const LockState& state);
 
-    // The progress bar and the Cancel button: shown while a transfer runs.
-    void ShowCancel(bool shown);
+    // While a transfer runs the bar keeps room for its progress and shows the
+    // Cancel button; the progress shows once the stream goes, until it ends.
+    void ShowTransfer(bool running);
     void ShowProgress(std::size_t sent, std::size_t total);
     void EndProgress();
 
     // Sizes the bar to the frame's bottom edge; its height.
     int Layout();
+    // Measures the panes' texts again, in the font of a new DPI.
+    void OnDpiChanged();
 
 private:
+    enum Pane { kMessage, kProgress, kCancel, kPointer, kPointCount, kPort, kCaps, kNum, kScroll, kPanes };
+
+    // Shows `shown` in `pane`, touching the bar only when that changes what it shows.
+    void SetPane(Pane pane, std::wstring shown);
     void SetParts();
+    void Measure();
     int TextWidth(const std::wstring& sample) const;
 
     HWND hwnd = nullptr;
     HWND progress = nullptr;
     HWND cancel = nullptr;
     std::string message;
-    std::wstring port;
-    std::wstring pointer;
-    std::wstring pointCount;
-    std::array<bool, 3> locks{};
+    std::array<std::wstring, kPanes> texts;
+    // The panes' widths in pixels while they show, measured once for their longest texts.
+    std::array<int, kPanes> widths{};
+    std::array<int, kPanes> edges{};
     bool progressShown = false;
-    bool cancelShown = false;
+    bool transferShown = false;
     std::size_t progressTotal = 0;
 };
