@@ -474,6 +474,23 @@ def wine_send():
         failures.append("windows/wine-send-finish-rate")
 
 
+WINDOWS_RELEASE = os.path.join(SOURCE, "build", "windows-release")
+
+
+def wine_window():
+    if not os.path.exists(os.path.join(WINDOWS_RELEASE, "win32", "orvindel.exe")):
+        report("windows/window-mapped-warm", "not measured", "no Release build of orvindel.exe", False)
+        return
+    proc = subprocess.run([os.path.join(SOURCE, "tools", "wine", "guarded.sh"), WINDOWS_RELEASE, sys.executable,
+                           os.path.join(SOURCE, "bench", "wine_window.py"), os.path.abspath(BUILD), WINDOWS_RELEASE],
+                          stdout=subprocess.PIPE, text=True, env=dict(os.environ, ORVINDEL_WINE_WINDOWS="1"))
+    for line in proc.stdout.splitlines():
+        if not line.startswith("wine: "):
+            print(line, flush=True)
+    if proc.returncode != 0:
+        failures.append("windows/window")
+
+
 def main():
     print(f"cores: {os.cpu_count()}", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
@@ -485,6 +502,7 @@ def main():
         window(tmp)
         startup(tmp)
     wine_send()
+    wine_window()
     windows_test_phase()
     if failures:
         print("missed: " + ", ".join(failures))

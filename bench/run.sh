@@ -9,4 +9,7 @@ cmake --build --preset release -j "$(nproc)"
 # The headless send of the Windows build, for its run under wine.
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
+# The Win32 window as it ships, optimised, and its benchmark.
+cmake --preset windows -B build/windows-release -DCMAKE_BUILD_TYPE=Release -DORVINDEL_TESTS=OFF -DORVINDEL_BENCH=ON >/dev/null
+cmake --build build/windows-release -j "$(nproc)" --target orvindel-win32 win32_window_bench
 exec python3 bench/run.py build/release
