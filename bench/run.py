@@ -21,6 +21,8 @@ ORVINDEL = os.path.join(BUILD, "shell", "orvindel")
 CLI = os.path.join(BUILD, "shell", "console", "orvindel-cli")
 DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
+# The window program with a watch on its window: start-up and close-to-exit times.
+PROBE = os.path.join(BUILD, "bench", "orvindel-probe")
 WINDOW_BENCH = os.path.join(BUILD, "bench", "window_bench")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
@@ -310,7 +312,8 @@ def startup(tmp, runs=21):
     write_picture(picture, full_picture())
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ORVINDEL_EXIT_WHEN_SHOWN="1",
                HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
-    cases = {"empty": ([ORVINDEL], env), "1000-points": ([ORVINDEL, picture], env)}
+    probe = dict(env, ORVINDEL_PROBE="quit")
+    cases = {"empty": ([PROBE], probe), "1000-points": ([PROBE, picture], probe)}
     # A main window with a menu bar and a status bar showing one line: what users compare with.
     yardstick = {"minimal": ([MINIMAL], env)}
     times = {name: [] for name in list(cases) + list(yardstick)}
@@ -328,6 +331,42 @@ def startup(tmp, runs=21):
         report(f"startup/time-{name}", f"{statistics.median(times[name]) * 1000:.1f} ms", "median; no goal")
     for name in times:
         report(f"startup/rss-{name}", f"{memory[name] / 1024:.1f} MiB", "resident memory at its peak; no goal")
+
+
+def timed_close(command, env):
+    """Seconds from the window's close until its process has ended."""
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    for expected in ("shown", "closing"):
+        if proc.stdout.readline().strip() != expected:
+            proc.kill()
+            raise RuntimeError("%s did not say %s" % (command[0], expected))
+    start = time.monotonic()
+    proc.stdout.read()
+    _, status, _ = os.wait4(proc.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError("%s failed to end" % command[0])
+    return time.monotonic() - start
+
+
+def close_to_exit(tmp, runs=11):
+    """How soon the window's process ends once its window is closed: new, with a picture, after a transfer."""
+    picture = os.path.join(tmp, "close.orv")
+    write_picture(picture, full_picture())
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=tmp, XDG_CONFIG_HOME=os.path.join(tmp, "config"))
+    device = Device("--pace-us", "0", "--idle", "100", "--stay")
+    try:
+        cases = {
+            "empty": ([PROBE], dict(env, ORVINDEL_PROBE="close", ORVINDEL_PORT=device.path)),
+            "1000-points": ([PROBE, picture], dict(env, ORVINDEL_PROBE="close", ORVINDEL_PORT=device.path)),
+            "after-transfer": ([PROBE, picture], dict(env, ORVINDEL_PROBE="program", ORVINDEL_PORT=device.path)),
+        }
+        for name, (command, environment) in cases.items():
+            times = [timed_close(command, environment) for _ in range(runs)]
+            worst = max(times)
+            report(f"close-to-exit/{name}", f"{statistics.median(times) * 1000:.1f} ms",
+                   f"median, longest {worst * 1000:.1f} ms; goal: at most 200 ms", worst <= 0.200)
+    finally:
+        device.stop()
 
 
 def window_run(mode, port, picture, env, device=None):
@@ -501,6 +540,7 @@ def main():
         avr(tmp)
         window(tmp)
         startup(tmp)
+        close_to_exit(tmp)
     wine_send()
     wine_window()
     windows_test_phase()

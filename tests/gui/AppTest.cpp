@@ -354,9 +354,9 @@ TEST(SettingsPlace, IsTheProgramsOwnFolderUnderTheUsersConfig)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("ORVINDEL_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("ORVINDEL_PROBE"), QStringLiteral("quit"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORVINDEL_EXECUTABLE), QStringList());
+    process.start(QStringLiteral(ORVINDEL_PROBE_EXECUTABLE), QStringList());
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 

@@ -11,7 +11,10 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun RunProgram(const QStringList& arguments, const QStringList& settings = {})
+// `program` is the window program itself, or its probe, which says "shown"
+// once the window is first painted and ends (ORVINDEL_PROBE=quit).
+ProgramRun RunProgram(const QStringList& arguments, const QStringList& settings = {},
+    const char* program = ORVINDEL_EXECUTABLE)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -19,7 +22,7 @@ ProgramRun RunProgram(const QStringList& arguments, const QStringList& settings 
     for (const QString& setting : settings)
         environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORVINDEL_EXECUTABLE), arguments);
+    process.start(QString::fromUtf8(program), arguments);
     ProgramRun run;
     // Bounds a hang only; the program answers these at once.
     if (!process.waitForFinished(30000)) {
@@ -86,7 +89,7 @@ TEST(Program, WindowRefusesAnOptionOfItsOwnThatQtTookAsAValue)
     for (const QString& option : kQtOptionsWithValue) {
         SCOPED_TRACE(option.toStdString());
         const ProgramRun run = RunProgram({option, QStringLiteral("--port=/nonexistent/B")},
-            {QStringLiteral("ORVINDEL_EXIT_WHEN_SHOWN=1")});
+            {QStringLiteral("ORVINDEL_PROBE=quit")}, ORVINDEL_PROBE_EXECUTABLE);
         EXPECT_EQ(run.status, 2) << run.out.toStdString();
         // Qt on the offscreen platform leaves the X11 options (-name, -title, -geometry) alone.
         EXPECT_TRUE(run.err.contains("'--port=/nonexistent/B' was taken")
@@ -100,7 +103,7 @@ TEST(Program, WindowTakesAQtOptionWithItsOwnValue)
 {
     const ProgramRun run = RunProgram({QStringLiteral("-qwindowtitle"), QStringLiteral("Plotter"),
                                           QStringLiteral("--port=/nonexistent/B")},
-        {QStringLiteral("ORVINDEL_EXIT_WHEN_SHOWN=1")});
+        {QStringLiteral("ORVINDEL_PROBE=quit")}, ORVINDEL_PROBE_EXECUTABLE);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "shown\n");
 }
