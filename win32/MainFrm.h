@@ -31,7 +31,7 @@ public:
     HACCEL Accelerators() const { return accelerators; }
     COrvindelView& GetActiveView() { return view; }
     COrvindelDoc& GetActiveDocument() const { return document; }
-    const WindowPrompts& GetPrompts() const { return prompts; }
+    WindowPrompts& GetPrompts() { return prompts; }
 
     // Commands that the frame does not carry out itself go here first; true when taken.
     void SetCommandHandler(std::function<bool(int)> handler) { commands = std::move(handler); }

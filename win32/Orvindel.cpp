@@ -1,60 +1,39 @@
 #include "Orvindel.h"
 
-#include <windows.h>
-
+#include <filesystem>
 #include <vector>
 
 #include "AboutDialog.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FileName.h"
 #include "PortDialog.h"
 #include "PortName.h"
-#include "Utf.h"
-
-namespace {
-
-std::string CurrentFolder()
-{
-    const DWORD length = GetCurrentDirectoryW(0, nullptr);
-    std::vector<wchar_t> folder(length + 1, L'\0');
-    GetCurrentDirectoryW(length + 1, folder.data());
-    return Narrow(folder.data());
-}
-
-}  // namespace
 
 bool COrvindelApp::InitInstance(const CommandLine& commandLine, int show)
 {
-    recent.Read(*settings);
     document.OnNewDocument();
     frame = std::make_unique<CMainFrame>(document);
     if (!frame->Create())
         return false;
-    files = std::make_unique<PictureFiles>(document, frame->GetPrompts());
-    files->OnPathChanged([this](const std::string& path) { OnPathChanged(path); });
+    session = std::make_unique<DocumentSession>(document, frame->GetPrompts(), *settings);
+    session->OnChanged([this] { OnSessionChanged(); });
     frame->SetCommandHandler([this](int command) { return OnCommand(command); });
-    frame->SetCloseQuery([this] { return files->SaveModified(); });
+    frame->SetCloseQuery([this] { return session->SaveModified(); });
     frame->SetFileDrop([this](const std::string& path) {
         if (frame->EndTransfer())
-            OpenDocumentFile(path);
+            session->OpenDocumentFile(PathFromBytes(path));
     });
     const PortChoice port = ChoosePort(commandLine.port, settings.get());
     frame->SetPortDevice(port.device);
     portSource = port.source;
-    ShowRecentFiles();
+    OnSessionChanged();
 
-    if (commandLine.file.empty())
-        files->NewDocument();
-    else if (!OpenDocumentFile(commandLine.file))
+    if (!session->Start(PathFromBytes(commandLine.file)) && !commandLine.file.empty())
         return false;
     ShowWindow(frame->Window(), show);
     UpdateWindow(frame->Window());
     return true;
-}
-
-bool COrvindelApp::OpenDocumentFile(const std::string& path)
-{
-    return files->OpenDocument(path) == PictureFiles::OpenResult::Opened;
 }
 
 bool COrvindelApp::OnCommand(int command)
@@ -67,10 +46,10 @@ bool COrvindelApp::OnCommand(int command)
         OnFileOpen();
         return true;
     case command::kFileSave:
-        files->Save();
+        session->Save();
         return true;
     case command::kFileSaveAs:
-        files->SaveAs();
+        session->SaveAs();
         return true;
     case command::kAppAbout:
         OnAppAbout();
@@ -79,9 +58,8 @@ bool COrvindelApp::OnCommand(int command)
         OnSerialPort();
         return true;
     default:
-        if (command >= command::kRecentFileFirst
-            && command < command::kRecentFileFirst + static_cast<int>(RecentFiles::kSize)) {
-            OnOpenRecentFile(static_cast<std::size_t>(command - command::kRecentFileFirst));
+        if (command >= command::kRecentFileFirst && command < command::kRecentFileFirst + RecentFileList::kSize) {
+            OnOpenRecentFile(command - command::kRecentFileFirst);
             return true;
         }
         return false;
@@ -91,28 +69,22 @@ bool COrvindelApp::OnCommand(int command)
 void COrvindelApp::OnFileNew()
 {
     if (frame->EndTransfer())
-        files->NewDocument();
+        session->NewDocument();
 }
 
 void COrvindelApp::OnFileOpen()
 {
     if (!frame->EndTransfer())
         return;
-    const std::string path = frame->GetPrompts().AskOpenPath();
-    if (!path.empty())
-        OpenDocumentFile(path);
+    if (const auto path = frame->GetPrompts().AskOpenPath())
+        session->OpenDocumentFile(*path);
 }
 
-void COrvindelApp::OnOpenRecentFile(std::size_t index)
+void COrvindelApp::OnOpenRecentFile(int index)
 {
-    if (index >= recent.Files().size() || !frame->EndTransfer())
+    if (index < 0 || static_cast<std::size_t>(index) >= session->RecentFiles().Files().size() || !frame->EndTransfer())
         return;
-    const std::string path = recent.Files()[index];
-    if (files->OpenDocument(path) != PictureFiles::OpenResult::Failed)
-        return;
-    recent.Remove(path);
-    recent.Write(*settings);
-    ShowRecentFiles();
+    session->OpenRecentFile(index);
 }
 
 void COrvindelApp::OnAppAbout()
@@ -129,8 +101,7 @@ void COrvindelApp::OnSerialPort()
     else if (portSource == PortChoice::Source::Environment)
         note = "This run uses " + inUse + ", named in ORVINDEL_PORT; the port chosen here is used once that is unset.";
     const std::string stored = settings->Read(kPortSection, kPortKey).value_or(std::string());
-    CPortDialog dialog(listPorts(), stored.empty() ? inUse : stored, note);
-    const std::string choice = dialog.DoModal(frame->Window());
+    const std::string choice = frame->GetPrompts().AskPort(listPorts(), stored.empty() ? inUse : stored, note);
     if (choice.empty())
         return;
     settings->Write(kPortSection, kPortKey, choice);
@@ -140,21 +111,17 @@ void COrvindelApp::OnSerialPort()
     portSource = PortChoice::Source::Settings;
 }
 
-void COrvindelApp::OnPathChanged(const std::string& path)
+void COrvindelApp::OnSessionChanged()
 {
-    frame->SetDocumentTitle(files->Title());
-    if (path.empty())
-        return;
-    recent.Add(path);
-    recent.Write(*settings);
-    ShowRecentFiles();
-}
-
-void COrvindelApp::ShowRecentFiles()
-{
+    frame->SetDocumentTitle(session->Title());
     std::vector<std::string> texts;
-    const std::string folder = CurrentFolder();
-    for (std::size_t i = 0; i < recent.Files().size(); ++i)
-        texts.push_back(RecentFiles::MenuText(i, recent.Files()[i], folder));
+    std::error_code failed;
+    const std::filesystem::path here = std::filesystem::current_path(failed);
+    const auto& files = session->RecentFiles().Files();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        texts.push_back(RecentFileList::MenuText(static_cast<int>(i), files[i], here));
     frame->SetRecentFiles(texts);
+    // The registry keeps a value at once; nothing waits on a disk here.
+    if (session->RecentFilesChanged())
+        session->SaveRecentFiles();
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "PortDialog.h"
 #include "StringTable.h"
 #include "Utf.h"
 
@@ -21,9 +22,8 @@ std::wstring Filter()
 }
 
 struct FileDialog {
-    FileDialog(HWND owner, const std::wstring& filter, const std::string& initial) : name(kPathRoom, L'\0')
+    FileDialog(HWND owner, const std::wstring& filter, const std::wstring& start) : name(kPathRoom, L'\0')
     {
-        const std::wstring start = Widen(initial);
         start.copy(name.data(), std::min<std::size_t>(start.size(), kPathRoom - 1));
         dialog.lStructSize = sizeof dialog;
         dialog.hwndOwner = owner;
@@ -32,7 +32,7 @@ struct FileDialog {
         dialog.nMaxFile = kPathRoom;
     }
 
-    std::string Chosen() const { return Narrow(name.data()); }
+    std::filesystem::path Chosen() const { return std::filesystem::path(std::wstring(name.data())); }
 
     std::vector<wchar_t> name;
     OPENFILENAMEW dialog{};
@@ -46,7 +46,7 @@ int WindowPrompts::Box(const std::string& text, const std::string& detail, UINT 
     return MessageBoxW(owner, Widen(shown).c_str(), Widen(ResourceString(text::kAppName)).c_str(), type);
 }
 
-WindowPrompts::SaveChoice WindowPrompts::AskToSave(const std::string& title) const
+Prompts::SaveChoice WindowPrompts::AskToSave(const std::string& title)
 {
     switch (Box("Save changes to " + title + "?", {}, MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDYES:
@@ -58,45 +58,55 @@ WindowPrompts::SaveChoice WindowPrompts::AskToSave(const std::string& title) con
     }
 }
 
-std::string WindowPrompts::AskOpenPath() const
+std::optional<std::filesystem::path> WindowPrompts::AskOpenPath()
 {
     const std::wstring filter = Filter();
     FileDialog file(owner, filter, {});
     file.dialog.lpstrTitle = L"Open";
     file.dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    return GetOpenFileNameW(&file.dialog) ? file.Chosen() : std::string();
+    if (!GetOpenFileNameW(&file.dialog))
+        return std::nullopt;
+    return file.Chosen();
 }
 
-std::string WindowPrompts::AskSavePath(const std::string& suggested) const
+std::optional<std::filesystem::path> WindowPrompts::AskSavePath(const std::filesystem::path& suggested)
 {
     const std::wstring filter = Filter();
     const std::wstring extension = Widen(DocumentTemplateField(4).substr(1));
-    FileDialog file(owner, filter, suggested);
+    FileDialog file(owner, filter, suggested.wstring());
     file.dialog.lpstrTitle = L"Save As";
     file.dialog.lpstrDefExt = extension.c_str();
     file.dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    return GetSaveFileNameW(&file.dialog) ? file.Chosen() : std::string();
+    if (!GetSaveFileNameW(&file.dialog))
+        return std::nullopt;
+    return file.Chosen();
 }
 
-void WindowPrompts::ShowError(const std::string& text, const std::string& detail) const
+void WindowPrompts::ShowError(const std::string& text, const std::string& detail)
 {
     Box(text, detail, MB_OK | MB_ICONERROR);
 }
 
-void WindowPrompts::ShowWarning(const std::string& text, const std::string& detail) const
+void WindowPrompts::ShowWarning(const std::string& text, const std::string& detail)
 {
     Box(text, detail, MB_OK | MB_ICONWARNING);
 }
 
-void WindowPrompts::ShowNotice(const std::string& text, const std::string& detail) const
+void WindowPrompts::ShowNotice(const std::string& text, const std::string& detail)
 {
     Box(text, detail, MB_OK);
 }
 
-bool WindowPrompts::AskToCancelTransfer() const
+bool WindowPrompts::AskToCancelTransfer()
 {
     return Box("The picture is still being sent to the device.",
                "Cancel the transfer to go on? The device keeps what it has received.",
                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
         == IDYES;
+}
+
+std::string WindowPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note)
+{
+    CPortDialog dialog(ports, current, note);
+    return dialog.DoModal(owner);
 }
