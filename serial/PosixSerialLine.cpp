@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "OutputDrain.h"
@@ -79,6 +81,17 @@ bool Took(const termios& asked, const termios& got)
 }
 
 // Milliseconds for poll, rounded up so that a wait never ends early.
+// What a pseudo-terminal takes in before its writer blocks, with no reader
+// (20 KB), and what it takes again at the first read (3.5 KB): written, yet
+// neither read nor shown as queued.
+constexpr std::size_t kPseudoTerminalBuffer = 24 * 1024;
+
+// The slaves of the pseudo-terminals, /dev/pts/N.
+bool IsPseudoTerminal(dev_t device)
+{
+    return major(device) >= 136 && major(device) <= 143;
+}
+
 int PollTimeout(Clock::duration left)
 {
     if (left <= Clock::duration::zero())
@@ -124,6 +137,8 @@ SystemError PosixSerialLine::Open(const std::string& device)
         return {error};
     }
     fd = opened;
+    struct stat info {};
+    unseenOutput = fstat(fd, &info) == 0 && IsPseudoTerminal(info.st_rdev) ? kPseudoTerminalBuffer : 0;
     return {};
 }
 

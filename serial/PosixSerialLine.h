@@ -26,6 +26,7 @@ public:
     void CancelWrite() override;
     void CancelRead() override;
     std::size_t OutputQueued() const override;
+    std::size_t UnseenOutput() const override { return unseenOutput; }
     bool Drain(std::chrono::milliseconds limit) override;
     void DiscardOutput() override;
     void Close() override;
@@ -54,6 +55,7 @@ private:
 
     PortLock lock;
     int fd = -1;
+    std::size_t unseenOutput = 0;
     ReadTimeouts timeouts;
     LineSettings line;
     Wake writeWake;

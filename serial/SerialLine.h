@@ -82,6 +82,9 @@ public:
 
     // Bytes written that the driver still holds; 0 where it cannot tell.
     virtual std::size_t OutputQueued() const = 0;
+    // The most that the driver may hold unseen by OutputQueued: the buffer of
+    // a pseudo-terminal, which reports no queue.
+    virtual std::size_t UnseenOutput() const { return 0; }
     // Waits at most `limit` until the driver has sent what it holds; whether it has.
     virtual bool Drain(std::chrono::milliseconds limit) = 0;
     // Drops what the driver holds for sending.

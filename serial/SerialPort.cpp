@@ -250,6 +250,11 @@ std::uint64_t SerialPort::BytesSent() const
     return left > queued ? left - queued : 0;
 }
 
+std::size_t SerialPort::UnseenOutput() const
+{
+    return port->UnseenOutput();
+}
+
 void SerialPort::CancelWriting()
 {
     if (writer.state == Worker::State::Handed)

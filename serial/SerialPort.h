@@ -63,6 +63,8 @@ public:
     // Bytes of the handed-over buffers that have left the program: written,
     // less what the driver still holds where the platform can tell.
     std::uint64_t BytesSent() const;
+    // The most of BytesSent() that the line's driver may still hold unseen.
+    std::size_t UnseenOutput() const;
     // Teardown, idempotent: a buffer already handed over goes out in full and
     // is drained, within its line time plus kDrainMargin; then
     // what is still pending is discarded and OutputDiscarded() turns true.

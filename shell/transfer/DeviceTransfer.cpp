@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 #ifndef _WIN32
 #include <grp.h>
@@ -171,6 +172,10 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         received = port->BytesReceived();
     }
 
+    // A device cannot have more of the line than its time since the answer carries.
+    const Clock::time_point answered = Clock::now();
+    const std::uint64_t sentBeforeAnswer = port->BytesSent();
+
     DeviceStream stream;
     try {
         stream = encode();
@@ -197,7 +202,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     std::uint64_t before = 0;
     bool waiting = false;
     bool gaveUp = false;
-    StreamProgress progress(Clock::now());
+    StreamProgress progress(Clock::now(), port->UnseenOutput());
     for (;;) {
         if (cancelled)
             return cancel();
@@ -205,7 +210,15 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
             before = port->BytesSent();
             handedOver = port->Write(stream.bytes.data(), static_cast<std::uint32_t>(total), limits.progressInterval);
         } else if (port->WaitSent(limits.progressInterval)) {
-            break;
+            // A pseudo-terminal, or a driver that holds more than it says,
+            // takes the stream long before the device can have it; the line
+            // stays ours until then, so that no next open resets the board.
+            const std::uint64_t sentSince = std::max(port->BytesSent(), sentBeforeAnswer) - sentBeforeAnswer;
+            const Clock::time_point due = answered + StreamProgress::LineTime(sentSince);
+            const Clock::time_point now = Clock::now();
+            if (now >= due)
+                break;
+            std::this_thread::sleep_for(std::min<Clock::duration>(due - now, limits.progressInterval));
         }
         if (cancelled)
             return cancel();

@@ -4,8 +4,14 @@
 
 #include "DeviceProtocol.h"
 
-StreamProgress::StreamProgress(Clock::time_point start) : anchor(start), lastMove(start), last(start)
+StreamProgress::StreamProgress(Clock::time_point start, std::uint64_t unseenBytes)
+    : anchor(start), lastMove(start), last(start), unseen(unseenBytes), explained(start)
 {
+}
+
+StreamProgress::Clock::duration StreamProgress::LineTime(std::uint64_t bytes)
+{
+    return std::chrono::microseconds(bytes * kFrameBits * 1'000'000 / kLineRate);
 }
 
 std::uint64_t StreamProgress::LineBytes(Clock::duration time)
@@ -30,5 +36,9 @@ std::uint64_t StreamProgress::Update(std::uint64_t left, Clock::time_point now)
         lastMove = now;
     }
     last = std::max(last, now);
+    // All that left may still sit unseen in the driver, the last of it just in.
+    if (left > leftBefore && unseen > 0)
+        explained = std::max(explained, now + LineTime(std::min(left, unseen)));
+    leftBefore = std::max(leftBefore, left);
     return taken;
 }

@@ -112,10 +112,12 @@ def part(stream):
     return ("part", stream)
 
 
-# Far points: more steps than a pseudo-terminal takes at once, so the stream is still going when
-# the device hangs up or holds the line.
-FAR = [((i % 2) * 100000, 0) for i in range(40)]
+# Far points: more steps than a pseudo-terminal takes at once (about 24 KB), so the stream is still
+# going when the device hangs up or holds the line.
+FAR = [((i % 2) * 100000, 0) for i in range(20)]
 FAR_STEPS = step_bytes([((1 if i % 2 == 0 else -1) * 125, 0) for i in range(len(FAR) - 1) for _ in range(800)])
+# A device at 9600 bit/s cannot have them sooner: the program says they were sent no earlier.
+FAR_LINE_TIME = len(FAR_STEPS) * 10 / 9600
 LOST = "The connection to the device was lost"
 STALLED = "The device stopped taking data: the picture was not sent in full."
 
@@ -139,7 +141,7 @@ CASES = [
          "Attempting Handshake\nSending Completed\n", "", whole(step_bytes([(-125, 125), (115, -115)])),
          (0, AT_ONCE)),
     Case("more steps than the line holds", "answer 252", FAR, [], 0, "Attempting Handshake\nSending Completed\n",
-         "", whole(FAR_STEPS), (0, AT_ONCE)),
+         "", whole(FAR_STEPS), (FAR_LINE_TIME, FAR_LINE_TIME + AT_ONCE)),
     Case("empty picture", "answer 252", [], [], 1, "Attempting Handshake\nFile is Empty!\n", "", whole(),
          (0, AT_ONCE)),
     Case("wrong answer", "answer 7", [(0, 0), (10, 10)], [], 1, "Attempting Handshake\nHandshake failed!\n", "",

@@ -192,6 +192,23 @@ TEST_F(TransferTest, FullPictureAtTheLinePaceIsSentWholeWithProgress)
     EXPECT_TRUE(report.progressEnded);
 }
 
+// A pseudo-terminal takes a picture at once: "Sending Completed" then would
+// let the next open reset a board that is still receiving it.
+TEST_F(TransferTest, SendingCompletedComesNoSoonerThanTheLineCanCarryThePicture)
+{
+    DeviceSimulator device(FastDevice(Mode::Normal));
+    device.Start();
+    for (int i = 0; i < 1000; ++i)
+        doc.points->Push({(i % 2) * 125, i});
+    const auto start = Clock::now();
+    EXPECT_EQ(Send(device.SlavePath()), Outcome::Sent);
+    EXPECT_GE(Clock::now() - start, StreamProgress::LineTime(1998));
+    ASSERT_FALSE(report.statuses.empty());
+    EXPECT_EQ(report.statuses.back(), "Sending Completed");
+    ASSERT_TRUE(device.WaitForTransfers(1, 10s));
+    EXPECT_EQ(device.Steps().size(), 999u);
+}
+
 // The --timeout of a script: a device that takes nothing for that long.
 TEST_F(TransferTest, DeviceThatStopsTakingDataPastTheGivenLimitIsReportedNeverCompleted)
 {
