@@ -37,6 +37,8 @@ QString StoredPort(const SettingsStore& settings)
 
 COrvindelApp::~COrvindelApp()
 {
+    // No window is left to say that they could not be saved.
+    settingsProblemShown = true;
     SaveRecentFiles();
 }
 
@@ -148,7 +150,7 @@ void COrvindelApp::OnSerialPort()
         prompts->AskPort(listPorts(), (stored.isEmpty() ? inUse : stored).toStdString(), note.toStdString()));
     if (choice.isEmpty())
         return;
-    settingsStore.Write(kPortSection, kPortKey, choice.toStdString());
+    SettingsSaved(settingsStore.Write(kPortSection, kPortKey, choice.toStdString()));
     if (portSource == PortChoice::Source::Option || portSource == PortChoice::Source::Environment)
         return;
     frame->SetPortDevice(ResolvePortName(choice.toStdString()));
@@ -173,7 +175,18 @@ void COrvindelApp::OnSessionChanged()
 void COrvindelApp::SaveRecentFiles()
 {
     if (session)
-        session->SaveRecentFiles();
+        SettingsSaved(session->SaveRecentFiles());
+}
+
+void COrvindelApp::SettingsSaved(bool saved)
+{
+    // Once a run: every later change would fail for the same reason.
+    if (saved || settingsProblemShown)
+        return;
+    settingsProblemShown = true;
+    prompts->ShowWarning("The settings could not be saved: the port chosen and the recent files are kept only "
+                         "until Orvindel ends.",
+                         SettingsProblem().toStdString());
 }
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)

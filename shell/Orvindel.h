@@ -66,6 +66,8 @@ private:
     // soon, and at the latest at exit.
     void OnSessionChanged();
     void SaveRecentFiles();
+    // Tells the user, once, when settings could not be written.
+    void SettingsSaved(bool saved);
 
     QtSettingsStore settingsStore;
     std::unique_ptr<Prompts> ownPrompts;
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<COrvindelDoc> document;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<DocumentSession> session;
+    bool settingsProblemShown = false;
     QString startupError;
     std::function<std::vector<PortInfo>()> listPorts = [] { return ListPorts(); };
     // Who named the port in use.

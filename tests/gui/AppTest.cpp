@@ -335,6 +335,85 @@ TEST_F(AppTest, SettingsLeftAtTheOldPlaceAreReadOnceAndMoved)
     EXPECT_EQ(second->RecentFiles(), QStringList{Path("old.orv")});
 }
 
+// What a test put in the settings' way, taken out again whatever the test's end.
+class Obstacle {
+public:
+    explicit Obstacle(QString path) : at(std::move(path)) { Remove(); }
+    ~Obstacle() { Remove(); }
+    Obstacle(const Obstacle&) = delete;
+    Obstacle& operator=(const Obstacle&) = delete;
+
+    bool MakeFolder() const { return QDir().mkpath(at); }
+    bool MakeFile() const
+    {
+        QFile file(at);
+        return QDir().mkpath(QFileInfo(at).absolutePath()) && file.open(QIODevice::WriteOnly)
+            && file.write("[x]\n") > 0;
+    }
+
+private:
+    void Remove() const
+    {
+        if (QFileInfo(at).isDir())
+            QDir(at).removeRecursively();
+        else
+            QFile::remove(at);
+    }
+
+    QString at;
+};
+
+struct SettingsObstacle {
+    const char* name;
+    bool fileIsAFolder;  // else the folder is a file
+    const char* reason;
+};
+
+// The user is told once that the port chosen is not kept, and why.
+TEST_F(AppTest, SettingsThatCannotBeWrittenAreSaidOnceWithTheReason)
+{
+    const QString file = SettingsFile(kOrganisation);
+    const SettingsObstacle obstacles[] = {{"file is a folder", true, "Is a directory"},
+                                          {"folder is a file", false, "Not a directory"}};
+    for (const SettingsObstacle& c : obstacles) {
+        SCOPED_TRACE(c.name);
+        const Obstacle obstacle(c.fileIsAFolder ? file : QFileInfo(file).absolutePath());
+        ASSERT_TRUE(c.fileIsAFolder ? obstacle.MakeFolder() : obstacle.MakeFile());
+        prompts = ScriptedPrompts();
+        const auto app = Start();
+        for (const char* port : {"/dev/ttyUSB7", "/dev/ttyUSB8"}) {
+            prompts.portAnswers.push_back(port);
+            app->MainFrame()->Action(command::kSerialPort)->trigger();
+        }
+        ASSERT_EQ(prompts.warnings.size(), 1u);
+        EXPECT_EQ(prompts.warnings[0].text.rfind("The settings could not be saved", 0), 0u) << prompts.warnings[0].text;
+        EXPECT_NE(prompts.warnings[0].detail.find(c.reason), std::string::npos) << prompts.warnings[0].detail;
+    }
+}
+
+// Moved, a folder at the old place would stand in the way of the settings for good.
+TEST_F(AppTest, OldSettingsThatAreNoFileStayWhereTheyAre)
+{
+    const Obstacle old(SettingsFile(kOldOrganisation));
+    ASSERT_TRUE(old.MakeFolder());
+    const auto app = Start();
+    EXPECT_TRUE(QFileInfo(SettingsFile(kOldOrganisation)).isDir());
+    EXPECT_FALSE(QFileInfo(SettingsFile(kOrganisation)).isDir());
+    prompts.portAnswers.push_back("/dev/ttyUSB7");
+    app->MainFrame()->Action(command::kSerialPort)->trigger();
+    EXPECT_TRUE(prompts.warnings.empty());
+}
+
+TEST_F(AppTest, OldSettingsAreReadWhereTheyAreWhileTheNewFolderCannotBeMade)
+{
+    const Obstacle newFolder(QFileInfo(SettingsFile(kOrganisation)).absolutePath());
+    ASSERT_TRUE(newFolder.MakeFile());
+    QSettings(kOldOrganisation, QStringLiteral("Orvindel")).setValue(QStringLiteral("Recent File List/File1"), Path("old.orv"));
+    const auto app = Start();
+    EXPECT_EQ(app->RecentFiles(), QStringList{Path("old.orv")});
+    EXPECT_TRUE(QFileInfo(SettingsFile(kOldOrganisation)).isFile());
+}
+
 TEST(SettingsPlace, IsTheProgramsOwnFolderUnderTheUsersConfig)
 {
     const QTemporaryDir home;
