@@ -92,12 +92,15 @@ std::string RecentFileList::MenuText(int index, const std::filesystem::path& pat
     native.make_preferred();
     std::string shown = here ? BytesOfPath(path.filename())
                              : Abbreviated(BytesOfPath(native), static_cast<char>(std::filesystem::path::preferred_separator));
+    // Built up in place: GCC 12 warns of a false overlap in "&" + a string under -O2.
+    std::string text(1, '&');
+    text += std::to_string(index + 1);
+    text += ' ';
     // A '&' of the name must not become a mnemonic.
-    std::string escaped;
     for (const char c : shown) {
-        escaped += c;
+        text += c;
         if (c == '&')
-            escaped += '&';
+            text += '&';
     }
-    return "&" + std::to_string(index + 1) + " " + escaped;
+    return text;
 }
