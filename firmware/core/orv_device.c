@@ -80,6 +80,8 @@ uint8_t orv_device_receive(struct orv_device *d, uint8_t byte, uint8_t error)
     case ORV_ANSWER:
         if (drawing)
             put_end(d);
+        /* Whatever the ring holds now belongs to earlier pictures. */
+        d->newest = 0;
         return answer(d);
     case ORV_REPEAT:
         /* Repeated, an answer lost on the line is mended by the next one. */

@@ -343,6 +343,18 @@ TEST(Device, LineErrorInTheNextPictureLeavesTheOneBeforeWhole)
     EXPECT_EQ(bench.device.broken, 1);
 }
 
+TEST(Device, LineErrorAfterAHandshakeThatFoundTheRingFullKeepsTheLastPicture)
+{
+    Bench bench;
+    bench.Receive({H});
+    for (int i = 0; i < 8; ++i)
+        bench.Step(0, 1);
+    ASSERT_EQ(bench.device.ring.count, 16) << "the ring is not full";
+    bench.Receive({H, Broken(0)});
+    bench.Finish();
+    EXPECT_EQ(bench.log, "down@0,0 up@0,8 ");
+}
+
 enum class Ending { Idle, Handshake, LineError };
 
 struct ReturnCase {
