@@ -5,6 +5,8 @@
 namespace command {
 inline constexpr int kProgramAtmel = 32771;
 inline constexpr int kSerialPort = 32772;
+inline constexpr int kViewZoomFit = 32780;
+inline constexpr int kViewActualSize = 32781;
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSave = 57603;

@@ -28,6 +28,9 @@ constexpr std::array kEditItems{
 
 constexpr std::array kViewItems{
     MenuItem{Kind::Command, "&Status Bar", command::kViewStatusBar},
+    MenuItem{Kind::Separator, "", 0},
+    MenuItem{Kind::Command, "Zoom to &Fit", command::kViewZoomFit},
+    MenuItem{Kind::Command, "&Actual Size", command::kViewActualSize},
 };
 
 constexpr std::array kHelpItems{

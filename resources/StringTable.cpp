@@ -5,13 +5,15 @@
 
 namespace {
 
-constexpr std::array<StringResource, 61> kStrings{{
+constexpr std::array<StringResource, 63> kStrings{{
     {128, "Orvindel Control Program\n\nOrvindel File\nOrvindel File(*.orv)\n.orv\nOrvindelFile\nOrvindelFile"},
     {300, "%1 of %2 points"},
     {301, "The picture is full: %1 points"},
     {302, "%1, %2"},
     {32771, "Program the Microcontroller with this picture.\nProgram ATMEL"},
     {32772, "Choose the serial port that the Microcontroller is connected to\nSerial Port"},
+    {32780, "Show the whole picture\nZoom to Fit"},
+    {32781, "Show the picture at one unit to the pixel\nActual Size"},
     {57344, "Orvindel"},
     {57345, "Ready"},
     {57600, "Create a new document\nNew"},

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -250,6 +251,20 @@ void CMainFrame::CreateMenus()
     statusBarCommand->setChecked(true);
     connect(statusBarCommand, &QAction::toggled, this, [this](bool shown) { statusBar()->setVisible(shown); });
     connect(Action(command::kProgramAtmel), &QAction::triggered, this, &CMainFrame::OnProgramAtmel);
+    auto* zoom = new QActionGroup(this);
+    for (const int command : {command::kViewZoomFit, command::kViewActualSize}) {
+        Action(command)->setCheckable(true);
+        zoom->addAction(Action(command));
+    }
+    Action(command::kViewActualSize)->setChecked(true);
+    connect(Action(command::kViewZoomFit), &QAction::triggered, this, [this] {
+        if (view != nullptr)
+            view->SetZoom(COrvindelView::Zoom::Fit);
+    });
+    connect(Action(command::kViewActualSize), &QAction::triggered, this, [this] {
+        if (view != nullptr)
+            view->SetZoom(COrvindelView::Zoom::ActualSize);
+    });
     connect(Action(command::kEditUndo), &QAction::triggered, this, &CMainFrame::OnEditUndo);
     connect(Action(command::kEditRedo), &QAction::triggered, this, &CMainFrame::OnEditRedo);
 }

@@ -1,14 +1,32 @@
 #include "OrvindelView.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "OrvindelDoc.h"
 #include "PainterContext.h"
 #include "RepaintContext.h"
 #include "SegmentSplit.h"
+
+namespace {
+
+// Gives the bar the axis's range and returns the origin kept within it.
+std::int64_t Configure(QScrollBar& bar, const ScrollAxis& axis, std::int64_t origin)
+{
+    const QSignalBlocker quiet(bar);
+    bar.setRange(0, axis.Maximum());
+    bar.setPageStep(axis.Page());
+    bar.setSingleStep(std::max(1, axis.Page() / 10));
+    bar.setValue(axis.Value(origin));
+    return axis.Needed() ? axis.Origin(bar.value()) : 0;
+}
+
+}  // namespace
 
 COrvindelView::COrvindelView(COrvindelDoc& doc, QWidget* parent) : QWidget(parent), document(doc)
 {
@@ -17,6 +35,16 @@ COrvindelView::COrvindelView(COrvindelDoc& doc, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The status bar follows the pointer's picture coordinates.
     setMouseTracking(true);
+    horizontalBar->hide();
+    verticalBar->hide();
+    connect(horizontalBar, &QScrollBar::valueChanged, this, [this](int value) {
+        scrollX = scrollAxisX.Origin(value);
+        update();
+    });
+    connect(verticalBar, &QScrollBar::valueChanged, this, [this](int value) {
+        scrollY = scrollAxisY.Origin(value);
+        update();
+    });
     document.AddView(this);
 }
 
@@ -33,8 +61,10 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
     const bool reached = AppendClick(point);
     // The whole click, its split points with it, is one step for Undo.
     GetDocument().RecordAppend(before);
-    if (GetDocument().points->Count() != before)
+    if (GetDocument().points->Count() != before) {
+        UpdateScrollBars();
         emit pictureChanged();
+    }
     if (!reached)
         emit pictureFull();
 }
@@ -91,6 +121,7 @@ void COrvindelView::OnDraw(DrawingContext& dc)
 
 void COrvindelView::OnUpdate()
 {
+    UpdateScrollBars();
     update();
     emit pictureChanged();
 }
@@ -120,24 +151,30 @@ void COrvindelView::SetPressedAt(std::optional<Point> at)
         update();
 }
 
+std::optional<Point> COrvindelView::PictureAt(QPointF at) const
+{
+    if (!DrawingArea().contains(at.toPoint()))
+        return std::nullopt;
+    return Mapping().ToPicture({at.x(), at.y()});
+}
+
 void COrvindelView::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton && acceptsClicks) {
         leftHeld = true;
-        SetPressedAt(Point{at.x(), at.y()});
+        SetPressedAt(PictureAt(event->position()));
     }
     QWidget::mousePressEvent(event);
 }
 
 void COrvindelView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const std::optional<Point> at = PictureAt(event->position());
     // Outside the view a release adds nothing, so nothing is pending there.
     if (leftHeld)
-        SetPressedAt(rect().contains(at) ? std::optional<Point>(Point{at.x(), at.y()}) : std::nullopt);
-    if (rect().contains(at))
-        emit pointerMoved({at.x(), at.y()});
+        SetPressedAt(at);
+    if (at)
+        emit pointerMoved(*at);
     else
         emit pointerLeft();
     QWidget::mouseMoveEvent(event);
@@ -151,37 +188,110 @@ void COrvindelView::leaveEvent(QEvent* event)
 
 void COrvindelView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         leftHeld = false;
         SetPressedAt(std::nullopt);
     }
     // Qt gives the release to the widget that took the press, wherever the
     // pointer is by then: a release outside the view draws nothing.
-    if (event->button() != Qt::LeftButton || !rect().contains(at)) {
+    const std::optional<Point> at = PictureAt(event->position());
+    if (event->button() != Qt::LeftButton || !at) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    OnLButtonUp(static_cast<std::uint32_t>(event->buttons().toInt() | event->modifiers().toInt()), {at.x(), at.y()});
+    OnLButtonUp(static_cast<std::uint32_t>(event->buttons().toInt() | event->modifiers().toInt()), *at);
+}
+
+void COrvindelView::resizeEvent(QResizeEvent* event)
+{
+    UpdateScrollBars();
+    QWidget::resizeEvent(event);
 }
 
 void COrvindelView::paintEvent(QPaintEvent*)
 {
     // The window's backing store already buffers the paint: drawn straight onto it.
     QPainter(this).fillRect(rect(), palette().color(backgroundRole()));
+    const ViewMapping mapping = Mapping();
     {
-        PainterContext dc(*this);
+        PainterContext dc(*this, mapping);
         OnDraw(dc);
     }
     if (const std::optional<Segment> pending = PendingSegment()) {
         // Dashed, in another colour: not part of the picture yet.
         QPainter painter(this);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 0, Qt::DashLine));
-        painter.drawLine(QPoint(pending->from.x, pending->from.y), QPoint(pending->to.x, pending->to.y));
+        const ViewPosition from = mapping.ToView(pending->from);
+        const ViewPosition to = mapping.ToView(pending->to);
+        painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
     }
+}
+
+void COrvindelView::SetZoom(Zoom newZoom)
+{
+    zoom = newZoom;
+    UpdateScrollBars();
+    update();
+}
+
+QRect COrvindelView::DrawingArea() const
+{
+    QRect area = rect();
+    if (!horizontalBar->isHidden())
+        area.setBottom(horizontalBar->y() - 1);
+    if (!verticalBar->isHidden())
+        area.setRight(verticalBar->x() - 1);
+    return area;
+}
+
+ViewMapping COrvindelView::Mapping() const
+{
+    if (zoom == Zoom::ActualSize)
+        return ViewMapping::ActualSize(scrollX, scrollY);
+    const std::optional<PictureBounds> bounds = Bounds();
+    if (!bounds)
+        return ViewMapping::ActualSize();
+    const QRect area = DrawingArea();
+    return ViewMapping::Fit(*bounds, area.width(), area.height(), kFitMargin);
+}
+
+std::optional<PictureBounds> COrvindelView::Bounds() const
+{
+    // A view may be made before its document's first picture.
+    Points* points = GetDocument().points.get();
+    return points != nullptr ? BoundsOf(*points) : std::nullopt;
+}
+
+void COrvindelView::UpdateScrollBars()
+{
+    const std::optional<PictureBounds> bounds = zoom == Zoom::ActualSize ? Bounds() : std::nullopt;
+    if (!bounds) {
+        scrollX = scrollY = 0;
+        horizontalBar->hide();
+        verticalBar->hide();
+        return;
+    }
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A bar takes room from the other axis, which may then need its own.
+    bool needX = false;
+    bool needY = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        needX = ScrollAxis::For(bounds->left, bounds->right, width() - (needY ? thickness : 0)).Needed();
+        needY = ScrollAxis::For(bounds->top, bounds->bottom, height() - (needX ? thickness : 0)).Needed();
+    }
+    const int across = width() - (needY ? thickness : 0);
+    const int down = height() - (needX ? thickness : 0);
+    horizontalBar->setGeometry(0, down, across, thickness);
+    verticalBar->setGeometry(across, 0, thickness, down);
+    horizontalBar->setVisible(needX);
+    verticalBar->setVisible(needY);
+    scrollAxisX = ScrollAxis::For(bounds->left, bounds->right, across);
+    scrollAxisY = ScrollAxis::For(bounds->top, bounds->bottom, down);
+    scrollX = Configure(*horizontalBar, scrollAxisX, scrollX);
+    scrollY = Configure(*verticalBar, scrollAxisY, scrollY);
 }
 
 std::unique_ptr<DrawingContext> COrvindelView::OpenClientContext()
 {
-    return std::make_unique<RepaintContext>(*this);
+    return std::make_unique<RepaintContext>(*this, Mapping());
 }

@@ -4,10 +4,15 @@
 #include <memory>
 #include <optional>
 
+#include <QPointF>
+#include <QRect>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "DocumentBase.h"
 #include "Point.h"
+#include "ScrollAxis.h"
+#include "ViewMapping.h"
 
 class COrvindelDoc;
 class DrawingContext;
@@ -45,6 +50,18 @@ public:
     // pointer, which the release would append. None on an empty or full picture.
     std::optional<Segment> PendingSegment() const;
 
+    // Actual Size: 1 unit = 1 pixel, scrolled where the picture is larger than
+    // the view. Fit: the whole picture, scaled; clicks take the nearest unit.
+    enum class Zoom { ActualSize, Fit };
+    void SetZoom(Zoom zoom);
+    Zoom GetZoom() const { return zoom; }
+    // Where the picture is drawn now.
+    ViewMapping Mapping() const;
+    // The view without its scroll bars.
+    QRect DrawingArea() const;
+    QScrollBar* HorizontalBar() const { return horizontalBar; }
+    QScrollBar* VerticalBar() const { return verticalBar; }
+
 signals:
     // A click added points, or the picture changed as a whole.
     void pictureChanged();
@@ -59,6 +76,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     // The context that the click handler draws its new segment into.
@@ -71,10 +89,24 @@ private:
     bool Append(Point point);
 
     void SetPressedAt(std::optional<Point> at);
+    // The picture unit under a view position; none outside the drawing area.
+    std::optional<Point> PictureAt(QPointF at) const;
+    void UpdateScrollBars();
+    std::optional<PictureBounds> Bounds() const;
+
+    static constexpr int kFitMargin = 10;
 
     COrvindelDoc& document;
     bool acceptsClicks = true;
     bool leftHeld = false;
     // Where the held left button is, while it is over the view.
     std::optional<Point> pressedAt;
+    Zoom zoom = Zoom::ActualSize;
+    // The picture point at the drawing area's top-left in Actual Size.
+    std::int64_t scrollX = 0;
+    std::int64_t scrollY = 0;
+    ScrollAxis scrollAxisX;
+    ScrollAxis scrollAxisY;
+    QScrollBar* horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    QScrollBar* verticalBar = new QScrollBar(Qt::Vertical, this);
 };

@@ -1,21 +1,24 @@
 #pragma once
 
 #include <QPainter>
-#include <QPoint>
+#include <QPointF>
 
 #include "DrawingContext.h"
+#include "ViewMapping.h"
 
 class QPaintDevice;
 
-// A drawing context over a QPainter, open for as long as the object lives.
+// A drawing context over a QPainter, open for as long as the object lives;
+// picture points reach the device through `mapping`.
 class PainterContext : public DrawingContext {
 public:
-    explicit PainterContext(QPaintDevice& device);
+    explicit PainterContext(QPaintDevice& device, const ViewMapping& mapping = ViewMapping::ActualSize());
 
     void MoveTo(Point point) override;
     void LineTo(Point point) override;
 
 private:
     QPainter painter;
-    QPoint current;
+    ViewMapping mapping;
+    QPointF current;
 };

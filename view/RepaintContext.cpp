@@ -1,17 +1,21 @@
 #include "RepaintContext.h"
 
-#include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 void RepaintContext::MoveTo(Point point)
 {
-    current = QPoint(point.x, point.y);
+    const ViewPosition at = mapping.ToView(point);
+    current = QPointF(at.x, at.y);
 }
 
 void RepaintContext::LineTo(Point point)
 {
-    const QPoint to(point.x, point.y);
-    // The pen's pixel on either side of the line.
-    target.update(QRect(current, to).normalized().adjusted(-1, -1, 1, 1));
+    const ViewPosition at = mapping.ToView(point);
+    const QPointF to(at.x, at.y);
+    // The pen's pixel on either side of the line; far ends are clipped to the view.
+    const QRectF area = QRectF(current, to).normalized().adjusted(-1, -1, 1, 1) & QRectF(target.rect());
+    if (!area.isEmpty())
+        target.update(area.toAlignedRect());
     current = to;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPoint>
+#include <QPointF>
 
 #include "DrawingContext.h"
+#include "ViewMapping.h"
 
 class QWidget;
 
@@ -11,12 +12,13 @@ class QWidget;
 // draws it from the list.
 class RepaintContext : public DrawingContext {
 public:
-    explicit RepaintContext(QWidget& widget) : target(widget) {}
+    RepaintContext(QWidget& widget, const ViewMapping& viewMapping) : target(widget), mapping(viewMapping) {}
 
     void MoveTo(Point point) override;
     void LineTo(Point point) override;
 
 private:
     QWidget& target;
-    QPoint current;
+    ViewMapping mapping;
+    QPointF current;
 };

@@ -93,7 +93,7 @@ TEST_F(MainFrameTest, MenusHaveTheirExactTexts)
         (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "Se&rial Port...", "-",
             "Recent File (greyed)", "-", "E&xit"}));
     EXPECT_EQ(Shown(Menu(1)), (QStringList{"&Undo\tCtrl+Z (greyed)", "&Redo\tCtrl+Y (greyed)"}));
-    EXPECT_EQ(Shown(Menu(2)), QStringList{"&Status Bar"});
+    EXPECT_EQ(Shown(Menu(2)), (QStringList{"&Status Bar", "-", "Zoom to &Fit", "&Actual Size"}));
     EXPECT_EQ(Shown(Menu(3)), QStringList{"&About Orvindel..."});
     EXPECT_TRUE(frame.Action(command::kProgramAtmel)->shortcuts().isEmpty());
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-TEST(StringTable, HoldsAll61TextsInIncreasingNumbers)
+TEST(StringTable, HoldsAll63TextsInIncreasingNumbers)
 {
     const auto table = StringTable();
-    ASSERT_EQ(table.size(), 61u);
+    ASSERT_EQ(table.size(), 63u);
     for (std::size_t i = 1; i < table.size(); ++i)
         EXPECT_LT(table[i - 1].id, table[i].id) << "at entry " << i;
     for (const StringResource& entry : table)

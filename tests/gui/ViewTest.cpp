@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "DrawingContext.h"
@@ -429,4 +430,66 @@ TEST_F(PendingLine, GoesWhenClicksAreNoLongerTaken)
     EXPECT_FALSE(view->PendingSegment().has_value());
     Release({120, 100});
     view->SetAcceptsClicks(true);
+}
+
+class Zoom : public ViewTest {
+protected:
+    void Load(const std::vector<Point>& picture)
+    {
+        for (const Point p : picture)
+            ASSERT_TRUE(document.points->Push(p));
+        document.UpdateAllViews();
+        Settle();
+    }
+};
+
+TEST_F(Zoom, FitShowsAFarPictureAndAClickTakesTheNearestUnit)
+{
+    Load({{1000000, 1000000}, {1000000 + 6800, 1000000 + 2000}});
+    view->SetZoom(COrvindelView::Zoom::Fit);
+    EXPECT_TRUE(view->HorizontalBar()->isHidden()) << "nothing to scroll when the whole picture shows";
+    const ViewMapping mapping = view->Mapping();
+    EXPECT_DOUBLE_EQ(mapping.Scale(), 0.1);
+    const ViewPosition end = mapping.ToView({1006800, 1002000});
+    EXPECT_EQ(QColor(Screen().pixel(static_cast<int>(end.x) - 30, static_cast<int>(end.y) - 9)), QColor(Qt::black))
+        << "the picture is drawn in the view";
+
+    // 3 pixels left of the end is 30 units; 1.04 pixels down is 10.4 units, the nearest being 10.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(end.x - 3, end.y + 1.04), view->mapToGlobal(QPointF()),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &release);
+    EXPECT_EQ(PointsOf(document).back(), (Point{1006770, 1002010}));
+}
+
+TEST_F(Zoom, ActualSizeScrollsToAPictureLargerThanTheView)
+{
+    Load({{100, 100}, {5000, 100}, {5000, 3000}});
+    QScrollBar* across = view->HorizontalBar();
+    QScrollBar* down = view->VerticalBar();
+    ASSERT_FALSE(across->isHidden());
+    ASSERT_FALSE(down->isHidden());
+    EXPECT_EQ(view->DrawingArea().width(), view->width() - down->width());
+    EXPECT_EQ(view->Mapping().ToPicture({0, 0}), (Point{0, 0})) << "the origin stays where it was";
+
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    const QRect area = view->DrawingArea();
+    EXPECT_EQ(view->Mapping().ToPicture({area.right() + 1.0, area.bottom() + 1.0}), (Point{5001, 3001}))
+        << "the far corner scrolled into view";
+    EXPECT_EQ(QColor(Screen().pixel(area.right(), area.bottom() - 50)), QColor(Qt::black));
+
+    Click({area.right() - 10, area.bottom() - 10});
+    EXPECT_EQ(PointsOf(document).back(), (Point{4990, 2990})) << "a scrolled click lands under the pointer";
+
+    view->SetZoom(COrvindelView::Zoom::Fit);
+    EXPECT_TRUE(across->isHidden());
+    EXPECT_TRUE(down->isHidden());
+}
+
+TEST_F(Zoom, SmallPictureNeedsNoScrollBars)
+{
+    Load({{10, 10}, {600, 500}});
+    EXPECT_TRUE(view->HorizontalBar()->isHidden());
+    EXPECT_TRUE(view->VerticalBar()->isHidden());
+    EXPECT_EQ(view->DrawingArea(), view->rect());
 }
