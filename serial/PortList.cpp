@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <system_error>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -56,13 +57,17 @@ std::map<fs::path, std::string> ByIdLinks(const fs::path& devices)
     return links;
 }
 
-// Sorts ttyS2 before ttyS10.
+// Sorts ttyS2 before ttyS10. The trailing digits are compared as text, by
+// their length without leading zeros first: a name may hold more of them
+// than any integer does.
 bool NaturalLess(const PortInfo& a, const PortInfo& b)
 {
     const auto split = [](const std::string& s) {
         const std::size_t digits = s.find_last_not_of("0123456789") + 1;
-        const std::string tail = s.substr(digits);
-        return std::make_pair(s.substr(0, digits), tail.empty() ? -1L : std::stol(tail));
+        std::string number = s.substr(digits);
+        const bool numbered = !number.empty();
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size()));
+        return std::make_tuple(s.substr(0, digits), numbered, number.size(), number, s);
     };
     return split(a.device) < split(b.device);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PortList.h"
 #include "TemporaryFolder.h"
@@ -64,6 +65,19 @@ TEST_F(FakeSysfs, ListsHardwarePortsOnlyInNaturalOrder)
     EXPECT_EQ(ports[1].device, "/dev/ttyS2");
     EXPECT_EQ(ports[1].description, "serial port");
     EXPECT_EQ(ports[2].device, "/dev/ttyS10");
+}
+
+// Twenty digits and more are beyond a long: they once threw out of the sort.
+TEST_F(FakeSysfs, NamesWithMoreDigitsThanAnIntegerHoldsAreSortedToo)
+{
+    for (const char* name : {"ttyX123456789012345678901234", "ttyX2", "ttyX0099999999999999999999", "ttyX10", "ttyX"})
+        Write(Tty(name, std::string("devices/pnp/") + name) / "type", "4");
+    const auto ports = ListPorts(root / "class/tty", "/dev");
+    std::vector<std::string> devices;
+    for (const PortInfo& port : ports)
+        devices.push_back(port.device);
+    EXPECT_EQ(devices, (std::vector<std::string>{"/dev/ttyX", "/dev/ttyX2", "/dev/ttyX10",
+                           "/dev/ttyX0099999999999999999999", "/dev/ttyX123456789012345678901234"}));
 }
 
 TEST_F(FakeSysfs, UsbAdaptersCarryTheirProductName)
