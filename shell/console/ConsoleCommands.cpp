@@ -1,6 +1,8 @@
 #include "ConsoleCommands.h"
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "CommandLine.h"
@@ -13,13 +15,36 @@
 
 namespace {
 
+// A name as C writes it in a string: no byte of it can end the line or the field.
+std::string Escaped(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 int ListSerialPorts(std::ostream& out)
 {
     const std::vector<PortInfo> ports = ListPorts();
     if (ports.empty())
         out << "No serial devices found.\n";
     for (const PortInfo& port : ports)
-        out << port.device << "\t" << port.description << '\n';
+        out << PortListLine(port);
     return 0;
 }
 
@@ -30,6 +55,11 @@ int Refuse(const std::string& program, const std::string& mistake, std::ostream&
 }
 
 }  // namespace
+
+std::string PortListLine(const PortInfo& port)
+{
+    return Escaped(port.device) + "\t" + Escaped(port.description) + "\n";
+}
 
 int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err)
 {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConsoleCommands.h"
@@ -91,6 +92,19 @@ struct NamedPortCase {
 };
 
 class ConsoleProgramNamedPort : public testing::TestWithParam<NamedPortCase> {};
+
+// A name may hold any byte but '/' and 0: one per line must stay one per line.
+TEST(ConsoleProgramPorts, EachPortIsOneLineWhateverItsName)
+{
+    const std::pair<PortInfo, std::string> cases[] = {
+        {{"/dev/ttyUSB0", "FT232R USB UART"}, "/dev/ttyUSB0\tFT232R USB UART\n"},
+        {{"/dev/odd\nname", "two\nlines"}, "/dev/odd\\nname\ttwo\\nlines\n"},
+        {{"/dev/tab\there", "back\\slash"}, "/dev/tab\\there\tback\\\\slash\n"},
+        {{"/dev/bell\a\x7f", "caf\xC3\xA9"}, "/dev/bell\\x07\\x7f\tcaf\xC3\xA9\n"},
+    };
+    for (const auto& [port, line] : cases)
+        EXPECT_EQ(PortListLine(port), line);
+}
 
 // The port named must reach the transfer, and a missing one is met with advice
 // on what named it.
