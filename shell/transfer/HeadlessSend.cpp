@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 #include "DeviceTransfer.h"
 #include "OrvindelDoc.h"
@@ -70,6 +71,18 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     if (doc.DroppedOnLoad() > 0) {
         err << "orvindel: " << file << " holds more than " << doc.points->Capacity() << " points; the last "
             << doc.DroppedOnLoad() << " are left out." << std::endl;
+    }
+
+    // Nor does a picture without a step: the device has nothing to draw.
+    bool empty = false;
+    try {
+        empty = doc.EncodeForDevice().steps == 0;
+    } catch (const std::length_error&) {
+        // The transfer says it, as it does in the window.
+    }
+    if (empty) {
+        out << DeviceTransfer::kEmptyText << std::endl;
+        return 1;
     }
 
     StreamReport report(out, err);

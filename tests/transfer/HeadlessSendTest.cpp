@@ -38,12 +38,18 @@ TEST_F(HeadlessSend, DeviceThatTakesNothingForTheTimeoutFails)
     EXPECT_EQ(err.str().rfind(std::string(DeviceTransfer::kStalledText) + "\nDevice: ", 0), 0u) << err.str();
 }
 
-TEST_F(HeadlessSend, EmptyPictureIsNotASuccess)
+// Said before the port is opened: the device hears no handshake for it.
+TEST_F(HeadlessSend, PictureWithoutAStepIsNotASuccessAndCostsNoHandshake)
 {
     DeviceSimulator device(FastDevice(DeviceSimulator::Mode::Normal, 1s));
     device.Start();
-    EXPECT_EQ(Run(Picture("empty.orv", {}), device.SlavePath()), 1);
-    EXPECT_EQ(out.str(), "Attempting Handshake\nFile is Empty!\n");
+    for (const std::string& file : {Picture("empty.orv", {}), Picture("one-point.orv", {{5, 5}})}) {
+        out.str("");
+        EXPECT_EQ(Run(file, device.SlavePath()), 1) << file;
+        EXPECT_EQ(out.str(), "File is Empty!\n") << file;
+    }
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(device.HandshakeBytes(), 0u);
 }
 
 // A directory used to cost the device a handshake and then read "File is
