@@ -28,8 +28,6 @@ public:
     {
         controller.Enqueue([this, message, detail] { Call(controller.events.error, message, detail); });
     }
-    // The window's own event loop keeps it painted.
-    void Pump() override {}
 
 private:
     template <typename Event, typename... Arguments>

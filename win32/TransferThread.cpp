@@ -27,8 +27,6 @@ public:
         thread.Queue([this, message, detail] { thread.view.OnTransferError(message, detail); });
     }
 
-    // The window's own message loop keeps it painted.
-    void Pump() override {}
 
 private:
     TransferThread& thread;

@@ -107,9 +107,6 @@ std::string DeviceTransfer::WaitingText(std::size_t sentBytes, std::size_t total
 
 DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>& encode)
 {
-    // The reader stores into the first byte while this thread polls it.
-    std::array<std::atomic<std::uint8_t>, 2> reply{};
-
     if (cancelled) {
         report.ShowStatus(kCancelledText);
         return Outcome::Cancelled;
@@ -122,59 +119,12 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::PortError;
     }
 
-    // A worker's failure is the line gone: its own text and the system's
-    // reason are the detail.
-    const auto lost = [&](const PortException& error) {
-        std::string detail = Detail(device, {}, reader) + "\n" + error.message;
-        if (error.systemError)
-            detail += ": " + error.systemError.Text() + ".";
-        report.ShowFailure(kLostText, detail);
-        return Outcome::Failed;
-    };
-
-    // Nothing still to go may reach the device after a cancel.
-    const auto cancel = [&] {
-        port->Discard();
-        port->Close();
-        report.EndProgress();
-        report.ShowStatus(kCancelledText);
-        return Outcome::Cancelled;
-    };
-
-    report.ShowStatus(kAttemptText);
-    // The writer sends the handshake value again and again by itself, so that
-    // only the answer, a check or the limit wakes this thread. A writer held
-    // up by flow control sends the next one only once the device took this one.
-    port->Repeat(&kHandshakeValue, 1, limits.handshakeInterval);
-    port->Read(reply.data(), 1);
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point limit = start + limits.handshake;
-    std::uint64_t received = 0;
-    while (reply[0].load() == 0) {
-        if (cancelled)
-            return cancel();
-        if (const auto error = port->WorkerError()) {
-            port->Close();
-            return lost(*error);
-        }
-        report.Pump();
-        const Clock::time_point now = Clock::now();
-        if (now > limit) {
-            port->Close();
-            // A line lost just now is the cause, not a device that never answered.
-            if (const auto error = port->WorkerError())
-                return lost(*error);
-            report.ShowStatus(kTimeoutText);
-            return Outcome::TimedOut;
-        }
-        const auto untilLimit = std::chrono::ceil<std::chrono::milliseconds>(limit - now) + std::chrono::milliseconds(1);
-        port->WaitReceived(received, std::min(limits.handshakeCheck, untilLimit));
-        received = port->BytesReceived();
-    }
-
+    // The reader stores into the first byte while this thread polls it.
+    Reply reply{};
+    if (const std::optional<Outcome> ended = Handshake(*port, reply))
+        return *ended;
     // A device cannot have more of the line than its time since the answer carries.
-    const Clock::time_point answered = Clock::now();
-    const std::uint64_t sentBeforeAnswer = port->BytesSent();
+    const Answer answer{Clock::now(), port->BytesSent()};
 
     DeviceStream stream;
     try {
@@ -192,7 +142,47 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         report.ShowStatus(kRefusedText);
         return Outcome::Refused;
     }
+    const StreamEnd end = Stream(*port, stream, answer);
+    if (end == StreamEnd::Cancelled)
+        return Cancelled(*port);
+    return Finish(*port, end == StreamEnd::GaveUp);
+}
 
+std::optional<DeviceTransfer::Outcome> DeviceTransfer::Handshake(SerialPort& port, Reply& reply)
+{
+    report.ShowStatus(kAttemptText);
+    // The writer sends the handshake value again and again by itself, so that
+    // only the answer, a check or the limit wakes this thread. A writer held
+    // up by flow control sends the next one only once the device took this one.
+    port.Repeat(&kHandshakeValue, 1, limits.handshakeInterval);
+    port.Read(reply.data(), 1);
+    const Clock::time_point limit = Clock::now() + limits.handshake;
+    std::uint64_t received = 0;
+    while (reply[0].load() == 0) {
+        if (cancelled)
+            return Cancelled(port);
+        if (const auto error = port.WorkerError()) {
+            port.Close();
+            return Lost(*error);
+        }
+        const Clock::time_point now = Clock::now();
+        if (now > limit) {
+            port.Close();
+            // A line lost just now is the cause, not a device that never answered.
+            if (const auto error = port.WorkerError())
+                return Lost(*error);
+            report.ShowStatus(kTimeoutText);
+            return Outcome::TimedOut;
+        }
+        const auto untilLimit = std::chrono::ceil<std::chrono::milliseconds>(limit - now) + std::chrono::milliseconds(1);
+        port.WaitReceived(received, std::min(limits.handshakeCheck, untilLimit));
+        received = port.BytesReceived();
+    }
+    return std::nullopt;
+}
+
+DeviceTransfer::StreamEnd DeviceTransfer::Stream(SerialPort& port, const DeviceStream& stream, const Answer& answer)
+{
     // The step bytes are counted, never found by a zero byte: a part of -125 is 0.
     const std::size_t total = stream.StepBytes();
     report.ShowProgress(0, total);
@@ -201,30 +191,29 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     bool handedOver = false;
     std::uint64_t before = 0;
     bool waiting = false;
-    bool gaveUp = false;
-    StreamProgress progress(Clock::now(), port->UnseenOutput());
+    StreamProgress progress(Clock::now(), port.UnseenOutput());
     for (;;) {
         if (cancelled)
-            return cancel();
+            return StreamEnd::Cancelled;
         if (!handedOver) {
-            before = port->BytesSent();
-            handedOver = port->Write(stream.bytes.data(), static_cast<std::uint32_t>(total), limits.progressInterval);
-        } else if (port->WaitSent(limits.progressInterval)) {
+            before = port.BytesSent();
+            handedOver = port.Write(stream.bytes.data(), static_cast<std::uint32_t>(total), limits.progressInterval);
+        } else if (port.WaitSent(limits.progressInterval)) {
             // A pseudo-terminal, or a driver that holds more than it says,
             // takes the stream long before the device can have it; the line
             // stays ours until then, so that no next open resets the board.
-            const std::uint64_t sentSince = std::max(port->BytesSent(), sentBeforeAnswer) - sentBeforeAnswer;
-            const Clock::time_point due = answered + StreamProgress::LineTime(sentSince);
+            const std::uint64_t sentSince = std::max(port.BytesSent(), answer.sentBefore) - answer.sentBefore;
+            const Clock::time_point due = answer.at + StreamProgress::LineTime(sentSince);
             const Clock::time_point now = Clock::now();
             if (now >= due)
-                break;
+                return StreamEnd::Sent;
             std::this_thread::sleep_for(std::min<Clock::duration>(due - now, limits.progressInterval));
         }
         if (cancelled)
-            return cancel();
-        if (port->WorkerError())
-            break;
-        const std::uint64_t sent = handedOver ? port->BytesSent() : before;
+            return StreamEnd::Cancelled;
+        if (port.WorkerError())
+            return StreamEnd::Sent;
+        const std::uint64_t sent = handedOver ? port.BytesSent() : before;
         const std::uint64_t left = sent > before ? sent - before : 0;
         const std::size_t taken = std::min<std::uint64_t>(progress.Update(left, Clock::now()), total);
         report.ShowProgress(taken, total);
@@ -235,23 +224,45 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
             else
                 report.ShowStatus(kSendingText);
         }
-        if (limits.giveUp && progress.Quiet() >= *limits.giveUp) {
-            gaveUp = true;
-            break;
-        }
-        report.Pump();
+        if (limits.giveUp && progress.Quiet() >= *limits.giveUp)
+            return StreamEnd::GaveUp;
     }
+}
+
+DeviceTransfer::Outcome DeviceTransfer::Finish(SerialPort& port, bool gaveUp)
+{
     if (gaveUp)
-        port->Discard();
-    port->Close();
+        port.Discard();
+    port.Close();
     report.EndProgress();
 
-    if (const auto error = port->WorkerError())
-        return lost(*error);
-    if (gaveUp || port->OutputDiscarded()) {
+    if (const auto error = port.WorkerError())
+        return Lost(*error);
+    if (gaveUp || port.OutputDiscarded()) {
         report.ShowFailure(kStalledText, Detail(device, {}, reader));
         return Outcome::Failed;
     }
     report.ShowStatus(kSentText);
     return Outcome::Sent;
+}
+
+DeviceTransfer::Outcome DeviceTransfer::Cancelled(SerialPort& port)
+{
+    // Nothing still to go may reach the device after a cancel.
+    port.Discard();
+    port.Close();
+    report.EndProgress();
+    report.ShowStatus(kCancelledText);
+    return Outcome::Cancelled;
+}
+
+DeviceTransfer::Outcome DeviceTransfer::Lost(const PortException& error)
+{
+    // A worker's failure is the line gone: its own text and the system's
+    // reason are the detail.
+    std::string detail = Detail(device, {}, reader) + "\n" + error.message;
+    if (error.systemError)
+        detail += ": " + error.systemError.Text() + ".";
+    report.ShowFailure(kLostText, detail);
+    return Outcome::Failed;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "SystemError.h"
 
 class PortException;
+class SerialPort;
 class TransferReport;
 
 // One run of "Program ATMEL": open the port, handshake, send the picture,
@@ -78,6 +81,23 @@ public:
     void SetMissingAdvice(std::string advice) { missingAdvice = std::move(advice); }
 
 private:
+    using Reply = std::array<std::atomic<std::uint8_t>, 2>;
+    // When the device answered, and how many bytes had gone by then.
+    struct Answer {
+        std::chrono::steady_clock::time_point at;
+        std::uint64_t sentBefore = 0;
+    };
+    enum class StreamEnd { Sent, GaveUp, Cancelled };
+
+    // Until the device answers into `reply`: nothing then, else how it ended.
+    std::optional<Outcome> Handshake(SerialPort& port, Reply& reply);
+    // Hands the stream over and follows it until the line should have carried it.
+    StreamEnd Stream(SerialPort& port, const DeviceStream& stream, const Answer& answer);
+    // Closes the port and says how the stream went.
+    Outcome Finish(SerialPort& port, bool gaveUp);
+    Outcome Cancelled(SerialPort& port);
+    Outcome Lost(const PortException& error);
+
     std::string device;
     TransferReport& report;
     Limits limits;

@@ -47,7 +47,6 @@ public:
     }
     // Said once, with its detail, where errors go.
     void ShowFailure(const std::string& message, const std::string& detail) override { ShowError(message, detail); }
-    void Pump() override {}
 
 private:
     std::ostream& out;

@@ -11,8 +11,7 @@ public:
 
     // A text for the status bar's message pane.
     virtual void ShowStatus(const std::string& text) = 0;
-    // How much of the stream has gone; called at least every 100 ms while it
-    // goes, each time followed by Pump.
+    // How much of the stream has gone; called at least every 100 ms while it goes.
     virtual void ShowProgress(std::size_t sentBytes, std::size_t totalBytes) = 0;
     virtual void EndProgress() = 0;
     // The device has taken nothing for a while; `sentBytes` of `totalBytes`
@@ -25,6 +24,4 @@ public:
     // and the same text as the status, so that it does not go on saying what
     // was tried.
     virtual void ShowFailure(const std::string& message, const std::string& detail);
-    // Lets the window repaint what is due while the transfer holds its thread.
-    virtual void Pump() = 0;
 };

@@ -87,7 +87,6 @@ TEST_P(SilentDevice, TimesOutAfterTheLimitAndClosesThePort)
         EXPECT_EQ(report.statuses,
                   (std::vector<std::string>{"Attempting Handshake", "Export timeout: cannot find device!"}));
         EXPECT_TRUE(report.errors.empty());
-        EXPECT_GT(report.pumps, 0);
         EXPECT_NO_THROW(SerialPort{device.SlavePath()}) << "port left open";
     }
     EXPECT_GT(device.HandshakeBytes(), 1u);

@@ -26,7 +26,6 @@ public:
     {
         errors.push_back({message, detail});
     }
-    void Pump() override { ++pumps; }
 
     std::vector<std::string> statuses;
     std::vector<Error> errors;
@@ -34,5 +33,4 @@ public:
     bool progressEnded = false;
     std::size_t lastSent = 0;
     std::size_t lastTotal = 0;
-    int pumps = 0;
 };
