@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawingEstimate.h"
 #include "PortList.h"
 
 // The questions and messages of the file commands and the window, behind one
@@ -29,9 +30,10 @@ public:
     // Whether to cancel the transfer under way so that a command can go on.
     virtual bool AskToCancelTransfer() = 0;
     // The serial port to remember, from `ports` or typed in, offering
-    // `current`; `note` (possibly empty) says more. Empty when the user cancels.
-    virtual std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note)
-        = 0;
+    // `current`; `note` (possibly empty) says more. Empty when the user
+    // cancels; otherwise `motion`, the device's pace, is as the user set it.
+    virtual std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
+                                DeviceMotion& motion) = 0;
     // A plain notice with one OK button and no icon, as the device's errors have always been shown.
     virtual void ShowNotice(const std::string& text, const std::string& detail) = 0;
 };

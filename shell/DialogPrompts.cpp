@@ -100,8 +100,12 @@ bool DialogPrompts::AskToCancelTransfer()
     return box.clickedButton() == cancel;
 }
 
-std::string DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note)
+std::string DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
+                                  DeviceMotion& motion)
 {
-    CPortDialog dialog(ports, Text(current), Text(note), owner);
-    return dialog.exec() == QDialog::Accepted ? dialog.Choice().toStdString() : std::string();
+    CPortDialog dialog(ports, Text(current), Text(note), motion, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    motion = dialog.Motion();
+    return dialog.Choice().toStdString();
 }

@@ -86,6 +86,11 @@ void CMainFrame::ShowPicturePanes()
 
 void CMainFrame::OnPictureChanged()
 {
+    // The device goes on drawing the picture it was sent, which the view no longer shows.
+    if (drawingShown && !transfer.Running()) {
+        drawingShown = false;
+        view->SetPenTrack({});
+    }
     UpdateEditCommands();
     // The view may come before the document's first picture.
     const Points* points = view->GetDocument().points.get();

@@ -3,12 +3,14 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QList>
 #include <QMainWindow>
 #include <QTimer>
 
+#include "DrawingClock.h"
 #include "LockKeys.h"
 #include "PortChoice.h"
 #include "TransferRunner.h"
@@ -82,6 +84,11 @@ public:
     const std::string& PortDevice() const { return portDevice; }
     // The status bar's pane that names it, left of CAP.
     QLabel* PortPane() const { return portPane; }
+    // The device's pace, for the drawing time of the pictures sent from now on.
+    void SetDeviceMotion(const DeviceMotion& pace) { motion = pace; }
+    const DeviceMotion& GetDeviceMotion() const { return motion; }
+    // Once a picture has been sent: how long the device is thought to draw.
+    QLabel* DrawingPane() const { return drawingPane; }
     // "N of 1000 points", and the pointer's picture coordinates while it is over the view.
     QLabel* PointCountPane() const { return pointCountPane; }
     QLabel* PointerPane() const { return pointerPane; }
@@ -116,6 +123,10 @@ private:
     void ShowTransferProgress(qint64 sentBytes, qint64 totalBytes);
     void EndTransferProgress();
     void OnTransferFinished(DeviceTransfer::Outcome outcome);
+    void CreateDrawingPane();
+    // The drawing pane's countdown and the pen's place in the view.
+    void UpdateDrawing();
+    void EndDrawing();
 
     COrvindelView* view = nullptr;
     Prompts* windowPrompts = nullptr;
@@ -140,4 +151,13 @@ private:
     QToolButton* cancelButton = nullptr;
     QAction* cancelKey = nullptr;
     QString transferStatus;
+    DeviceMotion motion;
+    // The picture last handed to a transfer, on the transfer's clock.
+    std::optional<DrawingClock> drawing;
+    Point drawingStart;
+    bool drawingSent = false;
+    // The picture changed since: the view's picture is no longer the one drawn.
+    bool drawingShown = false;
+    QLabel* drawingPane = nullptr;
+    QTimer drawingTick;
 };

@@ -12,6 +12,7 @@
 #include "PortName.h"
 #include "Prompts.h"
 #include "Commands.h"
+#include "DeviceSettings.h"
 #include "DialogPrompts.h"
 #include "DocumentSession.h"
 #include "FileName.h"
@@ -56,6 +57,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     frame->SetPrompts(prompts);
     const PortChoice port = ChoosePort(commandLine.port, &settingsStore);
     frame->SetPortDevice(port.device, port.source);
+    frame->SetDeviceMotion(ReadDeviceMotion(&settingsStore));
     portSource = port.source;
     session = std::make_unique<DocumentSession>(*document, *prompts, settingsStore);
     session->OnChanged([this] { OnSessionChanged(); });
@@ -146,11 +148,14 @@ void COrvindelApp::OnSerialPort()
         note = QStringLiteral("This run uses %1, named in ORVINDEL_PORT; the port chosen here is used once that is unset.")
                    .arg(inUse);
     const QString stored = StoredPort(settingsStore);
+    DeviceMotion motion = ReadDeviceMotion(&settingsStore);
     const QString choice = QString::fromStdString(
-        prompts->AskPort(listPorts(), (stored.isEmpty() ? inUse : stored).toStdString(), note.toStdString()));
+        prompts->AskPort(listPorts(), (stored.isEmpty() ? inUse : stored).toStdString(), note.toStdString(), motion));
     if (choice.isEmpty())
         return;
-    SettingsSaved(settingsStore.Write(kPortSection, kPortKey, choice.toStdString()));
+    SettingsSaved(settingsStore.Write(kPortSection, kPortKey, choice.toStdString())
+                  && WriteDeviceMotion(settingsStore, motion));
+    frame->SetDeviceMotion(motion);
     if (portSource == PortChoice::Source::Option || portSource == PortChoice::Source::Environment)
         return;
     frame->SetPortDevice(ResolvePortName(choice.toStdString()));

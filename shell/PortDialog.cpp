@@ -1,11 +1,14 @@
 #include "PortDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,7 +31,7 @@ QString ItemText(const PortInfo& port)
 }  // namespace
 
 CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& current, const QString& note,
-    QWidget* parent)
+    const DeviceMotion& motion, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Serial Port"));
@@ -63,6 +66,21 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
         layout->addWidget(shown);
     }
 
+    auto* device = new QGroupBox(QStringLiteral("Device settings"), this);
+    auto* deviceForm = new QFormLayout(device);
+    penSpeed = new QSpinBox(device);
+    penSpeed->setObjectName(QStringLiteral("penSpeed"));
+    penSpeed->setRange(DeviceMotion::kLowestPenSpeed, DeviceMotion::kHighestPenSpeed);
+    penSpeed->setValue(motion.penSpeed);
+    penSpeed->setToolTip(QStringLiteral("The firmware's ORV_MAX_PULSE_RATE; its default is %1")
+                             .arg(DeviceMotion::kDefaultPenSpeed));
+    deviceForm->addRow(QStringLiteral("&Pen speed, steps per second:"), penSpeed);
+    returnToStart = new QCheckBox(QStringLiteral("The pen goes &back to its start after each picture"), device);
+    returnToStart->setObjectName(QStringLiteral("returnToStart"));
+    returnToStart->setChecked(motion.returnToStart);
+    deviceForm->addRow(returnToStart);
+    layout->addWidget(device);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -82,6 +100,11 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     // A list that takes the focus marks its first device, which would replace the path shown.
     field->setFocus();
     resize(520, sizeHint().height());
+}
+
+DeviceMotion CPortDialog::Motion() const
+{
+    return {penSpeed->value(), returnToStart->isChecked()};
 }
 
 QString CPortDialog::Choice() const

@@ -5,30 +5,41 @@
 #include <QDialog>
 #include <QString>
 
+#include "DrawingEstimate.h"
 #include "PortList.h"
 
+class QCheckBox;
 class QDialogButtonBox;
+class QSpinBox;
 class QLineEdit;
 class QListWidget;
 
 // "Serial Port...": the serial devices present, and a field for any other
 // path. `current` is filled in; `note`, when not empty, says why the choice
-// does not take effect at once.
+// does not take effect at once. Below, the device's pace, for the drawing
+// time that the program works out.
 class CPortDialog : public QDialog {
     Q_OBJECT
 
 public:
     CPortDialog(const std::vector<PortInfo>& ports, const QString& current, const QString& note,
-        QWidget* parent = nullptr);
+        const DeviceMotion& motion = {}, QWidget* parent = nullptr);
 
     // The device to remember: the field's text.
     QString Choice() const;
 
+    // The Device settings as they are set.
+    DeviceMotion Motion() const;
+
     QListWidget* DeviceList() const { return list; }
+    QSpinBox* PenSpeedField() const { return penSpeed; }
+    QCheckBox* ReturnToStartBox() const { return returnToStart; }
     QLineEdit* DeviceField() const { return field; }
 
 private:
     QListWidget* list = nullptr;
     QLineEdit* field = nullptr;
     QDialogButtonBox* buttons = nullptr;
+    QSpinBox* penSpeed = nullptr;
+    QCheckBox* returnToStart = nullptr;
 };

@@ -30,6 +30,9 @@ void CMainFrame::OnProgramAtmel()
     COrvindelDoc* doc = GetActiveDocument();
     if (doc == nullptr || transfer.Running())
         return;
+    // Where the pen starts in the view; the encoder leaves the list's cursor at its end again.
+    doc->points->Rewind();
+    drawingStart = doc->points->Count() > 0 ? doc->points->Next() : Point{};
     // The picture is read here, on the window's thread, which alone touches
     // the document; a failure reaches the transfer when it asks for the stream.
     DeviceStream stream;
@@ -38,6 +41,11 @@ void CMainFrame::OnProgramAtmel()
         stream = doc->EncodeForDevice();
     } catch (...) {
         failure = std::current_exception();
+    }
+    EndDrawing();
+    if (!failure) {
+        drawing.emplace(DrawingEstimate(stream, motion));
+        drawingShown = true;
     }
     auto encode = [stream = std::move(stream), failure]() {
         if (failure)
@@ -62,8 +70,10 @@ void CMainFrame::UpdateProgramHint()
     QString hint;
     try {
         // The command itself still answers an empty picture with "File is Empty!".
-        if (doc->EncodeForDevice().steps == 0)
-            hint = QStringLiteral("Click points first");
+        const DeviceStream stream = doc->EncodeForDevice();
+        hint = stream.steps == 0
+            ? QStringLiteral("Click points first")
+            : QString::fromStdString(AboutText(DrawingEstimate(stream, motion).Total()) + " to draw");
     } catch (const std::length_error&) {
         // Too long to send: the command says so when it is chosen.
     }
@@ -109,6 +119,61 @@ void CMainFrame::CreateTransferControls()
             GetPrompts().ShowNotice(message.toStdString(), detail.toStdString());
         });
     connect(&transfer, &TransferRunner::finished, this, &CMainFrame::OnTransferFinished);
+    connect(&transfer, &TransferRunner::statusShown, this, [this](const QString& text) {
+        if (text != QString::fromUtf8(DeviceTransfer::kSentText) || !drawing)
+            return;
+        drawing->Sent(DrawingClock::Clock::now());
+        drawingSent = true;
+        drawingPane->show();
+        UpdateDrawing();
+        drawingTick.start();
+    });
+    CreateDrawingPane();
+}
+
+void CMainFrame::CreateDrawingPane()
+{
+    drawingPane = new QLabel(this);
+    drawingPane->setObjectName(QStringLiteral("drawing"));
+    drawingPane->setToolTip(QStringLiteral("Worked out from the picture, the line's pace and the pen speed of "
+                                           "File > Serial Port...; the device itself says nothing"));
+    drawingPane->setContentsMargins(0, 0, drawingPane->fontMetrics().averageCharWidth() * 2, 0);
+    drawingPane->hide();
+    statusBar()->insertPermanentWidget(0, drawingPane);
+    // Often enough for the pen's mark to move smoothly.
+    drawingTick.setInterval(200);
+    connect(&drawingTick, &QTimer::timeout, this, &CMainFrame::UpdateDrawing);
+}
+
+void CMainFrame::UpdateDrawing()
+{
+    if (!drawing) {
+        drawingTick.stop();
+        return;
+    }
+    const auto now = DrawingClock::Clock::now();
+    const double left = drawing->Left(now);
+    const bool done = drawingSent && left <= 0;
+    if (drawingShown && !done)
+        view->SetPenTrack(drawing->Estimate().DrawnPath(drawingStart, drawing->Elapsed(now)));
+    if (!drawingSent)
+        return;
+    drawingPane->setText(done ? QStringLiteral("Drawing done (estimated)")
+                              : QStringLiteral("Drawing: %1 left").arg(QString::fromStdString(AboutText(left))));
+    if (done) {
+        view->SetPenTrack({});
+        drawingTick.stop();
+        drawing.reset();
+    }
+}
+
+void CMainFrame::EndDrawing()
+{
+    drawingTick.stop();
+    drawing.reset();
+    drawingSent = false;
+    drawingPane->hide();
+    view->SetPenTrack({});
 }
 
 void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
@@ -134,6 +199,11 @@ void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
         // bar's tip names the port.
         portPane->hide();
     }
+    if (drawing) {
+        drawing->Progress(static_cast<std::size_t>(sentBytes), DrawingClock::Clock::now());
+        if (sentBytes > 0 && !drawingTick.isActive())
+            drawingTick.start();
+    }
     progress->setRange(0, static_cast<int>(totalBytes));
     progress->setValue(static_cast<int>(sentBytes));
 }
@@ -147,6 +217,9 @@ void CMainFrame::EndTransferProgress()
 
 void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
 {
+    // Only a picture sent in full is drawn to its end.
+    if (outcome != DeviceTransfer::Outcome::Sent)
+        EndDrawing();
     EndTransferProgress();
     cancelKey->setEnabled(false);
     cancelButton->hide();

@@ -1,6 +1,7 @@
 #include "OrvindelView.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QMouseEvent>
@@ -14,6 +15,9 @@
 #include "SegmentSplit.h"
 
 namespace {
+
+// The part that the device is thought to have drawn, and its pen.
+const QColor kDrawnColour(0, 120, 215);
 
 // Gives the bar the axis's range and returns the origin kept within it.
 std::int64_t Configure(QScrollBar& bar, const ScrollAxis& axis, std::int64_t origin)
@@ -225,6 +229,27 @@ void COrvindelView::paintEvent(QPaintEvent*)
         const ViewPosition to = mapping.ToView(pending->to);
         painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
     }
+    if (!penTrack.empty()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPolygonF drawn;
+        for (const Point p : penTrack) {
+            const ViewPosition at = mapping.ToView(p);
+            drawn << QPointF(at.x, at.y);
+        }
+        painter.setPen(QPen(kDrawnColour, 2));
+        painter.drawPolyline(drawn);
+        painter.setBrush(kDrawnColour);
+        painter.drawEllipse(drawn.last(), 4, 4);
+    }
+}
+
+void COrvindelView::SetPenTrack(std::vector<Point> track)
+{
+    if (track == penTrack)
+        return;
+    penTrack = std::move(track);
+    update();
 }
 
 void COrvindelView::SetZoom(Zoom newZoom)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QPointF>
 #include <QRect>
@@ -62,6 +63,11 @@ public:
     QScrollBar* HorizontalBar() const { return horizontalBar; }
     QScrollBar* VerticalBar() const { return verticalBar; }
 
+    // Where the device is thought to have drawn, its pen at the end; empty
+    // for none. Drawn over the picture in another colour.
+    void SetPenTrack(std::vector<Point> track);
+    const std::vector<Point>& PenTrack() const { return penTrack; }
+
 signals:
     // A click added points, or the picture changed as a whole.
     void pictureChanged();
@@ -109,4 +115,5 @@ private:
     ScrollAxis scrollAxisY;
     QScrollBar* horizontalBar = new QScrollBar(Qt::Horizontal, this);
     QScrollBar* verticalBar = new QScrollBar(Qt::Vertical, this);
+    std::vector<Point> penTrack;
 };

@@ -6,6 +6,7 @@
 #include "AboutDialog.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DeviceSettings.h"
 #include "FileName.h"
 #include "PortDialog.h"
 #include "PortName.h"
@@ -101,7 +102,8 @@ void COrvindelApp::OnSerialPort()
     else if (portSource == PortChoice::Source::Environment)
         note = "This run uses " + inUse + ", named in ORVINDEL_PORT; the port chosen here is used once that is unset.";
     const std::string stored = settings->Read(kPortSection, kPortKey).value_or(std::string());
-    const std::string choice = frame->GetPrompts().AskPort(listPorts(), stored.empty() ? inUse : stored, note);
+    DeviceMotion motion = ReadDeviceMotion(settings.get());
+    const std::string choice = frame->GetPrompts().AskPort(listPorts(), stored.empty() ? inUse : stored, note, motion);
     if (choice.empty())
         return;
     settings->Write(kPortSection, kPortKey, choice);

@@ -105,7 +105,9 @@ bool WindowPrompts::AskToCancelTransfer()
         == IDYES;
 }
 
-std::string WindowPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note)
+// This window's dialog has no Device settings yet: the pace stays as it is kept.
+std::string WindowPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
+                                   [[maybe_unused]] DeviceMotion& motion)
 {
     CPortDialog dialog(ports, current, note);
     return dialog.DoModal(owner);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DeviceSettings.h"
 #include "DeviceTransfer.h"
 #include "HeadlessSend.h"
 #include "PortAdvice.h"
@@ -73,9 +74,11 @@ int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream
     case CommandLine::Action::ListPorts:
         return ListSerialPorts(out);
     case CommandLine::Action::Program: {
-        const PortChoice port = ChoosePort(line.port, OpenProgramSettings().get());
+        const auto settings = OpenProgramSettings();
+        const PortChoice port = ChoosePort(line.port, settings.get());
         return RunHeadlessSend(line.program, port.device, out, err, line.timeout,
-                               MissingPortAdvice(DeviceTransfer::Reader::CommandLine, port.source));
+                               MissingPortAdvice(DeviceTransfer::Reader::CommandLine, port.source),
+                               ReadDeviceMotion(settings.get()));
     }
     case CommandLine::Action::Error:
         return Refuse(kWindowProgram, line.error, err);

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "DeviceTransfer.h"
+#include "DrawingClock.h"
 #include "OrvindelDoc.h"
 #include "FileName.h"
 #include "PictureLoader.h"
@@ -16,7 +18,10 @@ namespace {
 
 class StreamReport : public TransferReport {
 public:
-    StreamReport(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
+    StreamReport(std::ostream& output, std::ostream& errors, DrawingClock& drawing)
+        : out(output), err(errors), clock(drawing)
+    {
+    }
 
     void ShowStatus(const std::string& text) override
     {
@@ -27,6 +32,11 @@ public:
         }
         errno = 0;
         out << text << std::endl;
+        if (text == DeviceTransfer::kSentText) {
+            const auto now = DrawingClock::Clock::now();
+            clock.Sent(now);
+            out << "The device should finish drawing in " << AboutText(clock.Left(now)) << std::endl;
+        }
         // A reader that went away, or a full disk, is no reason to stop the
         // transfer; the exit status still tells how it went.
         if (!out && !outputLost) {
@@ -36,7 +46,10 @@ public:
                 << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << std::endl;
         }
     }
-    void ShowProgress(std::size_t, std::size_t) override {}
+    void ShowProgress(std::size_t sentBytes, std::size_t) override
+    {
+        clock.Progress(sentBytes, DrawingClock::Clock::now());
+    }
     void EndProgress() override {}
     void ShowError(const std::string& message, const std::string& detail) override
     {
@@ -51,13 +64,15 @@ public:
 private:
     std::ostream& out;
     std::ostream& err;
+    DrawingClock& clock;
     bool outputLost = false;
 };
 
 }  // namespace
 
 int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err,
-                    std::optional<std::chrono::milliseconds> timeout, const std::string& missingAdvice)
+                    std::optional<std::chrono::milliseconds> timeout, const std::string& missingAdvice,
+                    const DeviceMotion& motion)
 {
     StopSignals stop;
     COrvindelDoc doc;
@@ -72,19 +87,23 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
             << doc.DroppedOnLoad() << " are left out." << std::endl;
     }
 
-    // Nor does a picture without a step: the device has nothing to draw.
-    bool empty = false;
+    // Nor does a picture without a step: the device has nothing to draw. The
+    // drawing time is worked out here too; the stream is read again once the
+    // device answers.
+    std::optional<DrawingClock> clock;
     try {
-        empty = doc.EncodeForDevice().steps == 0;
+        const DeviceStream stream = doc.EncodeForDevice();
+        if (stream.steps == 0) {
+            out << DeviceTransfer::kEmptyText << std::endl;
+            return 1;
+        }
+        clock.emplace(DrawingEstimate(stream, motion));
     } catch (const std::length_error&) {
         // The transfer says it, as it does in the window.
-    }
-    if (empty) {
-        out << DeviceTransfer::kEmptyText << std::endl;
-        return 1;
+        clock.emplace(DrawingEstimate(DeviceStream{}, motion));
     }
 
-    StreamReport report(out, err);
+    StreamReport report(out, err, *clock);
     DeviceTransfer::Limits limits;
     limits.giveUp = timeout;
     DeviceTransfer transfer(device, report, limits);

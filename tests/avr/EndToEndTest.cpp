@@ -168,13 +168,15 @@ protected:
         return texts;
     }
 
-    // A device that holds the line may add texts that say the program waits for it.
+    // A device that holds the line may add texts that say the program waits
+    // for it; the drawing time comes last.
     static void ExpectSent(const std::vector<std::string>& texts)
     {
-        ASSERT_FALSE(texts.empty());
+        ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(texts.front(), "Attempting Handshake");
-        EXPECT_EQ(texts.back(), "Sending Completed");
-        for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+        EXPECT_EQ(texts[texts.size() - 2], "Sending Completed");
+        EXPECT_TRUE(texts.back().starts_with("The device should finish drawing in about ")) << texts.back();
+        for (std::size_t i = 1; i + 2 < texts.size(); ++i) {
             EXPECT_TRUE(texts[i].starts_with("Waiting for the device to take data") || texts[i] == "Sending the picture")
                 << texts[i];
         }

@@ -11,6 +11,7 @@ import collections
 import concurrent.futures
 import os
 import queue
+import re
 import select
 import struct
 import subprocess
@@ -119,6 +120,8 @@ FAR_STEPS = step_bytes([((1 if i % 2 == 0 else -1) * 125, 0) for i in range(len(
 # A device at 9600 bit/s cannot have them sooner: the program says they were sent no earlier.
 FAR_LINE_TIME = len(FAR_STEPS) * 10 / 9600
 LOST = "The connection to the device was lost"
+# The drawing time said after "Sending Completed"; its figure depends on the moment.
+ESTIMATE = "{estimate}\n"
 STALLED = "The device stopped taking data: the picture was not sent in full."
 
 # device: a Device's behaviour, or None for a port that leads to /dev/null. file: the picture's
@@ -138,10 +141,11 @@ CASES = [
          "Attempting Handshake\nExport timeout: cannot find device!\n", "", whole(),
          (HANDSHAKE_LIMIT, HANDSHAKE_LIMIT + AT_ONCE)),
     Case("two longest steps", "answer 252", [(10, 10), (-115, 135), (0, 20)], [], 0,
-         "Attempting Handshake\nSending Completed\n", "", whole(step_bytes([(-125, 125), (115, -115)])),
+         "Attempting Handshake\nSending Completed\n" + ESTIMATE, "", whole(step_bytes([(-125, 125), (115, -115)])),
          (0, AT_ONCE)),
-    Case("more steps than the line holds", "answer 252", FAR, [], 0, "Attempting Handshake\nSending Completed\n",
-         "", whole(FAR_STEPS), (FAR_LINE_TIME, FAR_LINE_TIME + AT_ONCE)),
+    Case("more steps than the line holds", "answer 252", FAR, [], 0,
+         "Attempting Handshake\nSending Completed\n" + ESTIMATE, "", whole(FAR_STEPS),
+         (FAR_LINE_TIME, FAR_LINE_TIME + AT_ONCE)),
     Case("empty picture", "answer 252", [], [], 1, "File is Empty!\n", "", None, (0, AT_ONCE)),
     Case("wrong answer", "answer 7", [(0, 0), (10, 10)], [], 1, "Attempting Handshake\nHandshake failed!\n", "",
          whole(), (0, AT_ONCE)),
@@ -246,7 +250,10 @@ class HeadlessSend(unittest.TestCase):
             with self.subTest(case.name):
                 result, took, picture, received = runs[case.name].result()
                 self.assertEqual(result.returncode, case.status, result.stderr)
-                self.assertEqual((result.stdout or "").replace("\r\n", "\n"), case.stdout)
+                stdout = (result.stdout or "").replace("\r\n", "\n")
+                expected = re.escape(case.stdout).replace(re.escape("{estimate}"),
+                                                          "The device should finish drawing in about [0-9][0-9a-z ]*")
+                self.assertRegex(stdout, "\\A" + expected + "\\Z")
                 stderr = (result.stderr or "").replace("\r\n", "\n")
                 if case.stderr == "":
                     self.assertEqual(stderr, "")

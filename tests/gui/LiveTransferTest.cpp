@@ -278,6 +278,32 @@ TEST_F(LiveTransfer, WaitingTextFitsBesideTheBarThatAloneCountsTheBytes)
     EXPECT_TRUE(frame->PortPane()->isVisible()) << "the port's pane stays away";
 }
 
+TEST_F(LiveTransfer, DrawingPaneCountsDownWhileTheViewFollowsThePen)
+{
+    Start(Mode::Normal);
+    // Two steps of 125 units at 100 pulses a second: 2.6 s of drawing.
+    frame->SetDeviceMotion({100, false});
+    COrvindelDoc& doc = *app->Document();
+    for (const Point p : {Point{20, 30}, Point{145, 30}, Point{145, 155}})
+        doc.points->Push(p);
+    finished = std::make_unique<QSignalSpy>(frame, &CMainFrame::transferFinished);
+    frame->Action(command::kProgramAtmel)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->DrawingPane()->isVisible(); }, 10000)) << "no drawing time";
+    EXPECT_TRUE(frame->DrawingPane()->text().startsWith("Drawing: about ")) << frame->DrawingPane()->text().toStdString();
+    EXPECT_TRUE(frame->DrawingPane()->text().endsWith(" left"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->PenTrack().size() >= 2; }, 3000)) << "no pen in the view";
+    EXPECT_EQ(view->PenTrack().front(), (Point{20, 30})) << "the pen starts at the picture's first point";
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(frame->StatusText(), "Sending Completed") << "the status texts stay as they were";
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame->DrawingPane()->text() == "Drawing done (estimated)"; }, 5000))
+        << frame->DrawingPane()->text().toStdString();
+    EXPECT_TRUE(view->PenTrack().empty());
+    frame->Action(command::kProgramAtmel)->trigger();
+    EXPECT_FALSE(frame->DrawingPane()->isVisible()) << "the next transfer starts afresh";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->TransferRunning(); }, 10000));
+}
+
 struct MenuCase {
     const char* name;
     // Opened with Alt+F and closed with Esc, or opened and closed by clicks on its title.

@@ -399,7 +399,7 @@ TEST_F(MainFrameTest, HoveringTheMenuBarKeepsTheText)
     EXPECT_EQ(frame.StatusText(), "Sending Completed");
 }
 
-TEST_F(MainFrameTest, ProgramAtmelHintsToClickPointsWhileThePictureHasNoStep)
+TEST_F(MainFrameTest, ProgramAtmelHintsToClickPointsFirstOrSaysHowLongTheDrawingTakes)
 {
     QAction* program = frame.Action(command::kProgramAtmel);
     const auto hintWithMenuOpen = [&] {
@@ -412,9 +412,12 @@ TEST_F(MainFrameTest, ProgramAtmelHintsToClickPointsWhileThePictureHasNoStep)
     EXPECT_EQ(hintWithMenuOpen(), "Click points first") << "an empty picture";
     document.points->Push({10, 10});
     EXPECT_EQ(hintWithMenuOpen(), "Click points first") << "one point is no step";
-    document.points->Push({40, 20});
-    EXPECT_NE(hintWithMenuOpen(), "Click points first") << "a picture of one step";
     EXPECT_TRUE(program->isEnabled()) << "an empty picture still gets its answer";
+    // 125 units and back at 400 pulses a second; at 40 a second, 125 units alone.
+    document.points->Push({135, 10});
+    EXPECT_EQ(hintWithMenuOpen(), "about 1 s to draw");
+    frame.SetDeviceMotion({40, false});
+    EXPECT_EQ(hintWithMenuOpen(), "about 3 s to draw");
 }
 
 TEST_F(MainFrameTest, GivesTheActiveDocumentAndView)

@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QCheckBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,6 +189,44 @@ TEST_F(ChosenPort, ListedAdapterIsUsedByTheNextTransferAndRememberedAcrossAResta
     ASSERT_EQ(prompts.askedForPort.size(), 2u);
     EXPECT_EQ(prompts.askedForPort[1].current, byId.string());
     EXPECT_EQ(again->MainFrame()->PortDevice(), byId.string()) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(ChosenPort, DeviceSettingsAreKeptAcrossARestartAndACancelKeepsThem)
+{
+    const EnvironmentValue noPort("ORVINDEL_PORT", nullptr);
+    {
+        const auto app = Start();
+        EXPECT_EQ(app->MainFrame()->GetDeviceMotion().penSpeed, DeviceMotion::kDefaultPenSpeed);
+        prompts.portAnswers = {byId.string()};
+        prompts.motionAnswers = {DeviceMotion{1600, false}};
+        app->MainFrame()->Action(command::kSerialPort)->trigger();
+        ASSERT_EQ(prompts.askedForPort.size(), 1u);
+        EXPECT_EQ(prompts.askedForPort[0].motion.penSpeed, DeviceMotion::kDefaultPenSpeed);
+        EXPECT_TRUE(prompts.askedForPort[0].motion.returnToStart);
+        EXPECT_EQ(app->MainFrame()->GetDeviceMotion().penSpeed, 1600) << "the next estimate uses it";
+    }
+    const auto again = Start();
+    EXPECT_EQ(again->MainFrame()->GetDeviceMotion().penSpeed, 1600);
+    EXPECT_FALSE(again->MainFrame()->GetDeviceMotion().returnToStart);
+    prompts.portAnswers = {std::string()};
+    prompts.motionAnswers = {DeviceMotion{50, true}};
+    again->MainFrame()->Action(command::kSerialPort)->trigger();
+    ASSERT_EQ(prompts.askedForPort.size(), 2u);
+    EXPECT_EQ(prompts.askedForPort[1].motion.penSpeed, 1600);
+    EXPECT_EQ(again->MainFrame()->GetDeviceMotion().penSpeed, 1600) << "a cancelled dialog changes nothing";
+}
+
+TEST(PortDialogDevice, ShowsThePaceGivenAndGivesBackWhatIsSet)
+{
+    CPortDialog dialog({}, QStringLiteral("/dev/pts/4"), QString(), DeviceMotion{1600, false});
+    EXPECT_EQ(dialog.PenSpeedField()->value(), 1600);
+    EXPECT_FALSE(dialog.ReturnToStartBox()->isChecked());
+    dialog.PenSpeedField()->setValue(100000);
+    EXPECT_EQ(dialog.Motion().penSpeed, DeviceMotion::kHighestPenSpeed) << "beyond what the firmware can build";
+    dialog.PenSpeedField()->setValue(800);
+    dialog.ReturnToStartBox()->setChecked(true);
+    EXPECT_EQ(dialog.Motion().penSpeed, 800);
+    EXPECT_TRUE(dialog.Motion().returnToStart);
 }
 
 struct OverrideCase {

@@ -309,6 +309,26 @@ TEST_F(Repaint, ClickedPolylineIsOnTheScreen)
     EXPECT_EQ(document.points->Current(), (Point{150, 150}));
 }
 
+TEST_F(Repaint, PenTrackShowsTheDrawnPartInAnotherColourOverThePicture)
+{
+    Click({50, 50});
+    Click({150, 50});
+    Click({150, 150});
+    view->SetPenTrack({{50, 50}, {150, 50}, {150, 80}});
+    Settle();
+    const auto drawn = [](QColor c) { return c.blue() > 150 && c.red() < 100; };
+    QImage screen = Screen();
+    EXPECT_TRUE(drawn(screen.pixel(100, 50))) << "the drawn part";
+    EXPECT_TRUE(drawn(screen.pixel(150, 80))) << "the pen";
+    EXPECT_EQ(QColor(screen.pixel(150, 120)), QColor(Qt::black)) << "what is still to draw";
+    EXPECT_EQ(document.points->Current(), (Point{150, 150})) << "the next click goes on from the end";
+
+    view->SetPenTrack({});
+    Settle();
+    screen = Screen();
+    EXPECT_EQ(QColor(screen.pixel(100, 50)), QColor(Qt::black));
+}
+
 TEST_F(Repaint, FarCoordinatesDrawWithoutHarm)
 {
     for (const Point p : {Point{INT_MIN, INT_MIN}, Point{INT_MAX, INT_MAX}, Point{-5, 700}, Point{10, 10}})

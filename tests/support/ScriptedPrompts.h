@@ -25,6 +25,8 @@ public:
     std::deque<std::filesystem::path> savePaths;
     std::deque<bool> cancelAnswers;
     std::deque<std::string> portAnswers;
+    // The device settings that OK takes with each port answer.
+    std::deque<DeviceMotion> motionAnswers;
 
     std::vector<std::string> askedToSave;
     std::vector<std::filesystem::path> suggestedSavePaths;
@@ -33,6 +35,7 @@ public:
         std::vector<PortInfo> ports;
         std::string current;
         std::string note;
+        DeviceMotion motion;
     };
     std::vector<PortQuestion> askedForPort;
     std::vector<Message> errors;
@@ -78,15 +81,20 @@ public:
         return answer;
     }
 
-    std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note) override
+    std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
+                        DeviceMotion& motion) override
     {
-        askedForPort.push_back({ports, current, note});
+        askedForPort.push_back({ports, current, note, motion});
         if (portAnswers.empty()) {
             ADD_FAILURE() << "unexpected dialog to choose the port";
             return {};
         }
         std::string answer = portAnswers.front();
         portAnswers.pop_front();
+        if (!answer.empty() && !motionAnswers.empty()) {
+            motion = motionAnswers.front();
+            motionAnswers.pop_front();
+        }
         return answer;
     }
 

@@ -21,7 +21,8 @@ TEST_F(HeadlessSend, PrintsEachStatusAndSucceedsOnlyWhenSent)
     DeviceSimulator device(FastDevice());
     device.Start();
     EXPECT_EQ(Run(Picture("two.orv", {{0, 0}, {-300, 20}}), device.SlavePath()), 0);
-    EXPECT_EQ(out.str(), "Attempting Handshake\nSending Completed\n");
+    // 300 units there and 300 back, at 400 pulses a second, with the pen's settling.
+    EXPECT_EQ(out.str(), "Attempting Handshake\nSending Completed\nThe device should finish drawing in about 2 s\n");
     EXPECT_EQ(err.str(), "");
     ASSERT_TRUE(device.WaitForTransfers(1, 3s));
     EXPECT_EQ(device.Steps().size(), 3u);
