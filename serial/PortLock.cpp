@@ -303,10 +303,11 @@ PortLock::Verdict PortLock::Judge(const std::string& path, dev_t device, const s
         verdict.holder = Describe(pid) + ", named in " + path + ", whose open files this user cannot see";
         break;
     case Opens::Neither: {
-        // A process that has just taken the lock opens the device next.
+        // A process that has just taken the lock opens the device next. A
+        // time to come is no one's fresh lock: it would never grow old.
         const auto age = std::chrono::system_clock::now()
             - std::chrono::system_clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec));
-        if (age < kOpeningGrace) {
+        if (age > -kOpeningGrace && age < kOpeningGrace) {
             verdict.state = Verdict::State::Held;
             verdict.holder = Describe(pid);
         }

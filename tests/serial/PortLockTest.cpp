@@ -214,6 +214,10 @@ TEST_F(PortLockTest, LockFileOfAProcessWithoutTheDeviceIsStale)
         }
         EXPECT_FALSE(fs::exists(LockFile()));
     }
+    // Nor does a lock file dated a day ahead stay fresh for a day.
+    WriteLockFile(unrelated.pid);
+    fs::last_write_time(LockFile(), fs::last_write_time(LockFile()) + std::chrono::hours(24));
+    EXPECT_FALSE(SetupError(pty.SlavePath()));
     waitpid(zombie, nullptr, 0);
 }
 
