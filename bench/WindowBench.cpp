@@ -78,17 +78,20 @@ const char* OutcomeName(DeviceTransfer::Outcome outcome)
 // Nothing to ask in a benchmark: every question gets the answer that goes on.
 class QuietPrompts : public Prompts {
 public:
-    SaveChoice AskToSave(const QString&) override { return SaveChoice::Discard; }
-    QString AskOpenPath() override { return {}; }
-    QString AskSavePath(const QString&) override { return {}; }
-    void ShowError(const QString& text, const QString&) override { Note(text); }
-    void ShowWarning(const QString& text, const QString&) override { Note(text); }
-    void ShowNotice(const QString& text, const QString&) override { Note(text); }
+    SaveChoice AskToSave(const std::string&) override { return SaveChoice::Discard; }
+    std::optional<std::filesystem::path> AskOpenPath() override { return std::nullopt; }
+    std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path&) override { return std::nullopt; }
+    void ShowError(const std::string& text, const std::string&) override { Note(text); }
+    void ShowWarning(const std::string& text, const std::string&) override { Note(text); }
+    void ShowNotice(const std::string& text, const std::string&) override { Note(text); }
     bool AskToCancelTransfer() override { return true; }
-    QString AskPort(const std::vector<PortInfo>&, const QString&, const QString&) override { return {}; }
+    std::string AskPort(const std::vector<PortInfo>&, const std::string&, const std::string&, DeviceMotion&) override
+    {
+        return {};
+    }
 
 private:
-    static void Note(const QString& text) { std::cerr << "window_bench: " << text.toStdString() << '\n'; }
+    static void Note(const std::string& text) { std::cerr << "window_bench: " << text << '\n'; }
 };
 
 }  // namespace

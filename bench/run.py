@@ -25,6 +25,7 @@ MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
 PROBE = os.path.join(BUILD, "bench", "orvindel-probe")
 WINDOW_BENCH = os.path.join(BUILD, "bench", "window_bench")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
+ESTIMATE_PROBE = os.path.join(BUILD, "bench", "estimate_probe")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
 AVR = os.path.join(BUILD, "tools", "avr", "orvindel-avr")
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -240,6 +241,7 @@ def avr_draw(tmp, mcu, picture, points, extra=()):
         "handshake": int(words[words.index("handshake") - 1]),
         "pairs": int(words[words.index("step") - 1]),
         "overruns": int(words[words.index("overruns") - 1]),
+        "holds": int(words[words.index("CTS") - 1]),
         "timing": figures,
         "cpu": (usage.ru_utime + usage.ru_stime) / wall,
     }
@@ -275,7 +277,44 @@ def avr(tmp):
                f"motion time over {ticks} ticks at {rate} pulses/s; goal: at most 1.02", motion <= 1.02)
         report(f"avr/{mcu}/harness-cpu-share", f"{run['cpu']:.3f}", "of a core, at real time; goal: at most 0.15",
                run["cpu"] <= 0.15)
+        estimate_error(f"avr/{mcu}/drawing-estimate-error", picture, rate, run)
+    # Steps long enough that the Uno's ring fills and CTS holds the line at the end.
+    held = os.path.join(tmp, "held.orv")
+    points = held_picture()
+    write_picture(held, points)
+    run = avr_draw(tmp, "atmega328p", held, points)
+    if run["holds"] == 0:
+        raise RuntimeError("the picture meant to fill the ring never held the line")
+    estimate_error("avr/atmega328p/held-drawing-estimate-error", held, rate, run, f", {run['holds']} CTS holds")
     avr_lost_answer(tmp)
+
+
+def held_picture():
+    """1000 points, steps of 20 to 30 units: about a minute of drawing, longer than the Uno's ring can wait for."""
+    points, x, y = [], 300, 300
+    for i in range(1000):
+        points.append((x, y))
+        x += (20 + i % 11) * (1 if (i // 10) % 2 == 0 else -1)
+        y += 3 if (i // 25) % 2 == 0 else -3
+    return points
+
+
+def estimate_error(name, picture, rate, run, note=""):
+    """The drawing time the program works out against the harness's, from the first step byte to the last pulse."""
+    # The harness reports a picture when its pen goes up, before any way back.
+    estimate = drawing_estimate(picture, rate, back=False)
+    began = run["timing"]["first step"] - 2 * BYTE_SECONDS
+    measured = run["timing"]["last pulse"] - began
+    error = abs(estimate - measured) / measured
+    report(name, f"{error:.4f}", f"the program's {estimate:.3f} s against the harness's {measured:.3f} s{note}; "
+           "goal: at most 0.02", error <= 0.02)
+
+
+def drawing_estimate(picture, rate, back):
+    """The drawing time, in seconds, that the program works out for a picture file."""
+    out = subprocess.run([ESTIMATE_PROBE, picture, str(rate), "1" if back else "0"], capture_output=True, text=True,
+                         check=True).stdout
+    return float(out.split(",")[0].split()[1])
 
 
 def avr_lost_answer(tmp, runs=5):

@@ -184,9 +184,9 @@ TEST(PictureReport, OneLineWithEveryFigure)
     EXPECT_EQ(ReportLine("picture 1", report).substr(0, 46), "orvindel-avr: picture 1: 1 handshake byte, 999");
     EXPECT_TRUE(ReportLine("picture 1", report).ends_with(", 1 step lost"));
 
-    EXPECT_EQ(TimingLine("picture 2", {12.0001, 14.5, 12.25, 20.0000004}),
-              "orvindel-avr: picture 2 timing: first byte 12.000100, last byte 14.500000, first pulse 12.250000, "
-              "last pulse 20.000000");
+    EXPECT_EQ(TimingLine("picture 2", {12.0001, 14.5, 12.01, 12.25, 20.0000004}),
+              "orvindel-avr: picture 2 timing: first byte 12.000100, last byte 14.500000, first step 12.010000, "
+              "first pulse 12.250000, last pulse 20.000000");
 }
 
 }  // namespace

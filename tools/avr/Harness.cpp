@@ -146,6 +146,8 @@ void Harness::Fed(std::uint8_t byte, bool badStop)
     if (heard.handshake)
         ++receiving.handshakeBytes;
     if (heard.step) {
+        if (receiving.stepPairs == 0)
+            timing.firstStep = timing.lastByte;
         ++receiving.stepPairs;
         made.Expect(heard.dx, heard.dy);
         NoteMade();

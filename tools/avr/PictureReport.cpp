@@ -18,8 +18,9 @@ std::string ReportLine(const std::string& what, const PictureReport& report)
 
 std::string TimingLine(const std::string& what, const PictureTiming& timing)
 {
-    char figures[160];
-    std::snprintf(figures, sizeof figures, "first byte %.6f, last byte %.6f, first pulse %.6f, last pulse %.6f",
-                  timing.firstByte, timing.lastByte, timing.firstPulse, timing.lastPulse);
+    char figures[200];
+    std::snprintf(figures, sizeof figures,
+                  "first byte %.6f, last byte %.6f, first step %.6f, first pulse %.6f, last pulse %.6f",
+                  timing.firstByte, timing.lastByte, timing.firstStep, timing.firstPulse, timing.lastPulse);
     return "orvindel-avr: " + what + " timing: " + figures;
 }

@@ -22,6 +22,8 @@ struct PictureReport {
 struct PictureTiming {
     double firstByte = 0;
     double lastByte = 0;
+    // When the first step's last byte came.
+    double firstStep = 0;
     double firstPulse = 0;
     double lastPulse = 0;
 };
