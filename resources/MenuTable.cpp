@@ -13,6 +13,8 @@ constexpr std::array kFileItems{
     MenuItem{Kind::Command, "&Open...\tCtrl+O", command::kFileOpen},
     MenuItem{Kind::Command, "&Save\tCtrl+S", command::kFileSave},
     MenuItem{Kind::Command, "Save &As...", command::kFileSaveAs},
+    MenuItem{Kind::Command, "&Import...", command::kFileImport},
+    MenuItem{Kind::Command, "&Export...", command::kFileExport},
     MenuItem{Kind::Command, "Program ATMEL", command::kProgramAtmel},
     MenuItem{Kind::Command, "Se&rial Port...", command::kSerialPort},
     MenuItem{Kind::Separator, "", 0},

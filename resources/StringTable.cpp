@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<StringResource, 63> kStrings{{
+constexpr std::array<StringResource, 65> kStrings{{
     {128, "Orvindel Control Program\n\nOrvindel File\nOrvindel File(*.orv)\n.orv\nOrvindelFile\nOrvindelFile"},
     {300, "%1 of %2 points"},
     {301, "The picture is full: %1 points"},
@@ -14,6 +14,8 @@ constexpr std::array<StringResource, 63> kStrings{{
     {32772, "Choose the serial port that the Microcontroller is connected to\nSerial Port"},
     {32780, "Show the whole picture\nZoom to Fit"},
     {32781, "Show the picture at one unit to the pixel\nActual Size"},
+    {32782, "Make the first path of an SVG drawing the picture\nImport"},
+    {32783, "Write the picture as an SVG drawing or as the device's byte stream\nExport"},
     {57344, "Orvindel"},
     {57345, "Ready"},
     {57600, "Create a new document\nNew"},

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "MainFrm.h"
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
+#include "PictureExchange.h"
 #include "SettingsLocation.h"
 #include "SettingsStore.h"
 
@@ -66,6 +68,8 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     connect(frame->Action(command::kFileOpen), &QAction::triggered, this, &COrvindelApp::OnFileOpen);
     connect(frame->Action(command::kFileSave), &QAction::triggered, this, &COrvindelApp::OnFileSave);
     connect(frame->Action(command::kFileSaveAs), &QAction::triggered, this, &COrvindelApp::OnFileSaveAs);
+    connect(frame->Action(command::kFileImport), &QAction::triggered, this, &COrvindelApp::OnFileImport);
+    connect(frame->Action(command::kFileExport), &QAction::triggered, this, &COrvindelApp::OnFileExport);
     connect(frame->Action(command::kAppExit), &QAction::triggered, this, &COrvindelApp::OnAppExit);
     connect(frame->Action(command::kAppAbout), &QAction::triggered, this, &COrvindelApp::OnAppAbout);
     connect(frame->Action(command::kSerialPort), &QAction::triggered, this, &COrvindelApp::OnSerialPort);
@@ -112,6 +116,27 @@ void COrvindelApp::OnFileOpen()
 void COrvindelApp::OnFileSave()
 {
     session->Save();
+}
+
+void COrvindelApp::OnFileImport()
+{
+    if (!frame->EndTransfer())
+        return;
+    if (exchangePrompts == nullptr) {
+        ownExchangePrompts = std::make_unique<DialogExchangePrompts>(frame.get());
+        exchangePrompts = ownExchangePrompts.get();
+    }
+    PictureExchange(*document, *prompts, *exchangePrompts).Import();
+}
+
+void COrvindelApp::OnFileExport()
+{
+    if (exchangePrompts == nullptr) {
+        ownExchangePrompts = std::make_unique<DialogExchangePrompts>(frame.get());
+        exchangePrompts = ownExchangePrompts.get();
+    }
+    const QString title = frame->windowTitle().section(QStringLiteral(" - "), 0, 0);
+    PictureExchange(*document, *prompts, *exchangePrompts).Export(QFileInfo(title).completeBaseName() + ".svg");
 }
 
 void COrvindelApp::OnFileSaveAs()

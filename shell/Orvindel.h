@@ -17,6 +17,7 @@ class CMainFrame;
 class COrvindelDoc;
 class COrvindelView;
 class DocumentSession;
+class ExchangePrompts;
 class Prompts;
 struct CommandLine;
 
@@ -46,6 +47,10 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileImport();
+    void OnFileExport();
+    // Who answers Import's and Export's questions; the dialogs unless given.
+    void SetExchangePrompts(ExchangePrompts* given) { exchangePrompts = given; }
     void OnOpenRecentFile(int index);
     void OnAppExit();
     void OnAppAbout();
@@ -74,6 +79,8 @@ private:
     Prompts* prompts = nullptr;
     std::unique_ptr<COrvindelDoc> document;
     std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<ExchangePrompts> ownExchangePrompts;
+    ExchangePrompts* exchangePrompts = nullptr;
     std::unique_ptr<DocumentSession> session;
     bool settingsProblemShown = false;
     QString startupError;

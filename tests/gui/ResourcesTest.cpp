@@ -11,10 +11,10 @@
 
 namespace {
 
-TEST(StringTable, HoldsAll63TextsInIncreasingNumbers)
+TEST(StringTable, HoldsAll65TextsInIncreasingNumbers)
 {
     const auto table = StringTable();
-    ASSERT_EQ(table.size(), 63u);
+    ASSERT_EQ(table.size(), 65u);
     for (std::size_t i = 1; i < table.size(); ++i)
         EXPECT_LT(table[i - 1].id, table[i].id) << "at entry " << i;
     for (const StringResource& entry : table)
