@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include "RegistrySettings.h"
@@ -19,6 +21,13 @@ std::unique_ptr<SettingsStore> OpenProgramSettings()
         folder = PathFromBytes(config);
     else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         folder = PathFromBytes(home) / ".config";
-    return std::make_unique<IniFileSettings>(folder / "Orvindel" / "Orvindel.conf");
+    // Where the window has not moved the old file yet (or cannot), it reads it there.
+    const std::filesystem::path current = folder / "Orvindel" / "Orvindel.conf";
+    const std::filesystem::path old = folder / "Local AppWizard-Generated Applications" / "Orvindel.conf";
+    std::error_code error;
+    if (!std::filesystem::exists(current, error)
+        && std::filesystem::is_regular_file(std::filesystem::symlink_status(old, error)))
+        return std::make_unique<IniFileSettings>(old);
+    return std::make_unique<IniFileSettings>(current);
 #endif
 }
