@@ -81,6 +81,10 @@ bool SerialPort::HandOff(Worker& worker, const Job& job, std::chrono::millisecon
     if (!worker.changed.wait_for(lock, limit, [&worker] { return worker.Settled(); })
         || worker.state == Worker::State::Ended)
         return false;
+    // The writer is idle: nothing it was handed before is still on its way
+    // out of the program, so this is where the new buffer's count starts.
+    if (&worker == &writer && job.every == std::chrono::milliseconds::zero())
+        sentBeforeLastWrite = bytesWritten.load() - bytesDropped.load();
     worker.job = job;
     worker.state = Worker::State::Handed;
     worker.handed += job.length;
@@ -97,6 +101,13 @@ bool SerialPort::Write(const std::uint8_t* buffer, std::uint32_t length, std::ch
     job.bytes = buffer;
     job.length = length;
     return HandOff(writer, job, limit);
+}
+
+std::uint64_t SerialPort::BytesSentOfLastWrite() const
+{
+    const std::uint64_t sent = BytesSent();
+    const std::uint64_t before = sentBeforeLastWrite.load();
+    return sent > before ? sent - before : 0;
 }
 
 bool SerialPort::Repeat(const std::uint8_t* buffer, std::uint32_t length, std::chrono::milliseconds every)

@@ -63,6 +63,9 @@ public:
     // Bytes of the handed-over buffers that have left the program: written,
     // less what the driver still holds where the platform can tell.
     std::uint64_t BytesSent() const;
+    // The part of BytesSent() that belongs to the buffer last handed over with
+    // Write: a repeat still under way at the hand-off is not counted in it.
+    std::uint64_t BytesSentOfLastWrite() const;
     // The most of BytesSent() that the line's driver may still hold unseen.
     std::size_t UnseenOutput() const;
     // Teardown, idempotent: a buffer already handed over goes out in full and
@@ -140,6 +143,8 @@ private:
     std::atomic<std::uint64_t> bytesWritten{0};
     std::atomic<std::uint64_t> bytesReceived{0};
     std::atomic<std::uint64_t> bytesDropped{0};
+    // What had been written, less what was dropped, as the last Write handed its buffer over.
+    std::atomic<std::uint64_t> sentBeforeLastWrite{0};
     std::atomic<bool> discarded{false};
     bool closed = false;
 };

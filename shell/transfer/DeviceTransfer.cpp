@@ -189,14 +189,12 @@ DeviceTransfer::StreamEnd DeviceTransfer::Stream(SerialPort& port, const DeviceS
     // The writer may still be held up with a handshake byte: the hand-off
     // waits for it as long as the device keeps the line.
     bool handedOver = false;
-    std::uint64_t before = 0;
     bool waiting = false;
     StreamProgress progress(Clock::now(), port.UnseenOutput());
     for (;;) {
         if (cancelled)
             return StreamEnd::Cancelled;
         if (!handedOver) {
-            before = port.BytesSent();
             handedOver = port.Write(stream.bytes.data(), static_cast<std::uint32_t>(total), limits.progressInterval);
         } else if (port.WaitSent(limits.progressInterval)) {
             // A pseudo-terminal, or a driver that holds more than it says,
@@ -213,8 +211,8 @@ DeviceTransfer::StreamEnd DeviceTransfer::Stream(SerialPort& port, const DeviceS
             return StreamEnd::Cancelled;
         if (port.WorkerError())
             return StreamEnd::Sent;
-        const std::uint64_t sent = handedOver ? port.BytesSent() : before;
-        const std::uint64_t left = sent > before ? sent - before : 0;
+        // A handshake byte that goes while the hand-off waits for it is none of the stream's.
+        const std::uint64_t left = handedOver ? port.BytesSentOfLastWrite() : 0;
         const std::size_t taken = std::min<std::uint64_t>(progress.Update(left, Clock::now()), total);
         report.ShowProgress(taken, total);
         if ((progress.Quiet() >= limits.stall) != waiting) {

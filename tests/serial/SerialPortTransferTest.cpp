@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <termios.h>
+#endif
+
 #include "Eventually.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
@@ -144,6 +148,29 @@ INSTANTIATE_TEST_SUITE_P(Ends, RepeatedBuffer,
                                          RepeatEnd{"Discard", RepeatEnd::By::Discard},
                                          RepeatEnd{"Close", RepeatEnd::By::Close}),
                          [](const testing::TestParamInfo<RepeatEnd>& p) { return p.param.name; });
+
+#ifndef _WIN32
+// The device holds the line (CTS off) while a repeated handshake byte is on
+// its way, and lets it go only once the stream waits for the writer: that
+// byte goes out during the hand-off, and must not be counted as the stream's.
+TEST_F(PortOnPty, LastWriteCountsNoneOfARepeatThatWentDuringItsHandOff)
+{
+    ASSERT_EQ(tcflow(pty.Slave(), TCOOFF), 0);
+    const std::uint8_t value = 0xfc;
+    ASSERT_TRUE(port.Repeat(&value, 1, 1h));
+    const Bytes& next = handedOver.emplace_back(Bytes{1, 2, 3});
+    auto handed = std::async(std::launch::async,
+        [&] { return port.Write(next.data(), static_cast<std::uint32_t>(next.size()), 10s); });
+    // Let the hand-off begin its wait before the held byte can go.
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(tcflow(pty.Slave(), TCOON), 0);
+    ASSERT_TRUE(handed.get());
+    ASSERT_TRUE(port.WaitSent(kPatience));
+    EXPECT_EQ(pty.Receive(4, kPatience), (Bytes{value, 1, 2, 3}));
+    EXPECT_EQ(port.BytesSent(), 4u);
+    EXPECT_EQ(port.BytesSentOfLastWrite(), next.size()) << "the handshake byte was counted as the stream's";
+}
+#endif
 
 TEST_F(PortOnPty, WaitSentCountsEveryByte)
 {
