@@ -247,10 +247,12 @@ TEST_F(PortOnPty, WaitReceivedTellsWhetherMoreThanTheBytesSeenCame)
     later.get();
     EXPECT_EQ(port.BytesReceived(), 1u);
 
-    pty.Send({'a', 'b'});
-    ASSERT_TRUE(Eventually([this] { return port.BytesReceived() == 3; }));
-    EXPECT_TRUE(port.WaitReceived(2, 0ms)) << "bytes already counted must not be waited for";
-    EXPECT_FALSE(port.WaitReceived(3, 30ms));
+    // One byte: had two come together before the reader's next read began,
+    // that read would end the polling with the first of them.
+    pty.Send({'a'});
+    ASSERT_TRUE(Eventually([this] { return port.BytesReceived() == 2; }));
+    EXPECT_TRUE(port.WaitReceived(1, 0ms)) << "bytes already counted must not be waited for";
+    EXPECT_FALSE(port.WaitReceived(2, 30ms));
 }
 
 TEST_F(PortOnPty, EachReadFillsTheBufferFromItsStart)
