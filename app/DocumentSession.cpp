@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "FileName.h"
+#include "Messages.h"
 #include "OrvindelDoc.h"
 #include "PictureLoader.h"
 #include "PictureSaver.h"
@@ -33,7 +34,7 @@ DocumentSession::DocumentSession(COrvindelDoc& doc, Prompts& asker, SettingsStor
 
 std::string DocumentSession::Title() const
 {
-    return pathName.empty() ? "Untitled" : BytesOfPath(pathName.filename());
+    return pathName.empty() ? message::kUntitled : BytesOfPath(pathName.filename());
 }
 
 bool DocumentSession::Start(const std::filesystem::path& file)
@@ -76,11 +77,11 @@ DocumentSession::OpenResult DocumentSession::OpenDocumentFile(const std::filesys
 {
     const std::filesystem::path file = Absolute(path);
     COrvindelDoc read;
-    PictureLoad load{"The picture could not be started."};
+    PictureLoad load{message::kNotStarted};
     if (read.OnNewDocument())
         load = LoadPictureFile(read, file);
     if (!load.Ok()) {
-        const std::string text = "Cannot open the file " + Shown(file) + ".";
+        const std::string text = message::Fill(message::kCannotOpen, Shown(file));
         lastError = text + " " + load.reason;
         prompts.ShowError(text, load.reason);
         return OpenResult::Failed;
@@ -94,9 +95,8 @@ DocumentSession::OpenResult DocumentSession::OpenDocumentFile(const std::filesys
     SetPathName(file);
     document.UpdateAllViews();
     if (const auto dropped = document.DroppedOnLoad(); dropped > 0) {
-        prompts.ShowWarning("The file " + Shown(file) + " holds more points than a picture can.",
-            "Its first " + std::to_string(document.points->Capacity()) + " points were opened; the other "
-                + std::to_string(dropped) + " were dropped.");
+        prompts.ShowWarning(message::Fill(message::kTooManyPoints, Shown(file)),
+            message::Fill(message::kPointsDropped, std::to_string(document.points->Capacity()), std::to_string(dropped)));
     }
     return OpenResult::Opened;
 }
@@ -132,7 +132,7 @@ bool DocumentSession::DoSave(const std::filesystem::path& path)
 {
     const PictureSave save = SavePictureFile(document, path);
     if (!save.Ok()) {
-        const std::string text = "Cannot save the file " + Shown(path) + ".";
+        const std::string text = message::Fill(message::kCannotSave, Shown(path));
         lastError = text + " " + save.reason;
         prompts.ShowError(text, save.reason);
         return false;

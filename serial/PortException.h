@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "Messages.h"
 #include "SystemError.h"
 
 // The serial link's one error: a fixed text naming the step that failed, and
@@ -10,15 +11,15 @@
 class PortException : public std::exception {
 public:
     // Raised by the port's setup, on the owner's thread.
-    static constexpr const char* kNoPortHandle = "Could not get Port Handle";
-    static constexpr const char* kTimeoutsRefused = "SetCommTimeouts failed";
-    static constexpr const char* kStateRefused = "SetCommState failed";
-    static constexpr const char* kNoThread = "CreateThread failed";
+    static constexpr const char* kNoPortHandle = message::kNoPortHandle;
+    static constexpr const char* kTimeoutsRefused = message::kTimeoutsRefused;
+    static constexpr const char* kStateRefused = message::kStateRefused;
+    static constexpr const char* kNoThread = message::kNoThread;
     // Met by a worker and recorded by the port, never thrown on the worker.
-    static constexpr const char* kNoEvent = "CreateEvent failed";
-    static constexpr const char* kWriteFailed = "WriteFile failed";
-    static constexpr const char* kReadFailed = "ReadFile failed";
-    static constexpr const char* kWaitFailed = "GetOverlappedResult failed";
+    static constexpr const char* kNoEvent = message::kNoEvent;
+    static constexpr const char* kWriteFailed = message::kWriteFailed;
+    static constexpr const char* kReadFailed = message::kReadFailed;
+    static constexpr const char* kWaitFailed = message::kWaitFailed;
 
     // `text` must be one of the texts above; it is kept as a pointer, not copied.
     explicit PortException(const char* text, SystemError error = {}) noexcept;

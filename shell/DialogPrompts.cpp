@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "FileNames.h"
+#include "Messages.h"
 #include "PortDialog.h"
 #include "StringTable.h"
 
@@ -36,7 +37,7 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const std::string& text, co
 
 Prompts::SaveChoice DialogPrompts::AskToSave(const std::string& title)
 {
-    QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Save changes to %1?").arg(Text(title)),
+    QMessageBox box(QMessageBox::Warning, Caption(), Text(message::Fill(message::kSaveChanges, title)),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
     box.setDefaultButton(QMessageBox::Save);
     // Not every platform gives these buttons a mnemonic, and Alt+D must press Discard.
@@ -89,11 +90,11 @@ void DialogPrompts::ShowNotice(const std::string& text, const std::string& detai
 
 bool DialogPrompts::AskToCancelTransfer()
 {
-    QMessageBox box(QMessageBox::Question, Caption(), QStringLiteral("The picture is still being sent to the device."),
+    QMessageBox box(QMessageBox::Question, Caption(), Text(message::kStillSending),
         QMessageBox::NoButton, owner);
-    box.setInformativeText(QStringLiteral("Cancel the transfer to go on? The device keeps what it has received."));
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel the Transfer"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(QStringLiteral("Keep Sending"), QMessageBox::RejectRole);
+    box.setInformativeText(Text(message::kCancelToGoOn));
+    QPushButton* cancel = box.addButton(Text(message::kCancelTransfer), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(Text(message::kKeepSending), QMessageBox::RejectRole);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
     box.exec();

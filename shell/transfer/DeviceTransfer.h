@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DeviceStream.h"
+#include "Messages.h"
 #include "SystemError.h"
 
 class PortException;
@@ -40,18 +41,18 @@ public:
         std::chrono::milliseconds progressInterval{50};
     };
 
-    static constexpr const char* kTimeoutText = "Export timeout: cannot find device!";
-    static constexpr const char* kEmptyText = "File is Empty!";
-    static constexpr const char* kRefusedText = "Handshake failed!";
-    static constexpr const char* kSentText = "Sending Completed";
-    static constexpr const char* kAttemptText = "Attempting Handshake";
-    static constexpr const char* kStalledText = "The device stopped taking data: the picture was not sent in full.";
-    static constexpr const char* kCancelledText = "Transfer cancelled";
-    static constexpr const char* kLostText = "The connection to the device was lost";
+    static constexpr const char* kTimeoutText = message::kExportTimeout;
+    static constexpr const char* kEmptyText = message::kFileEmpty;
+    static constexpr const char* kRefusedText = message::kHandshakeFailed;
+    static constexpr const char* kSentText = message::kSent;
+    static constexpr const char* kAttemptText = message::kAttempt;
+    static constexpr const char* kStalledText = message::kStalled;
+    static constexpr const char* kCancelledText = message::kCancelled;
+    static constexpr const char* kLostText = message::kLost;
     // Shown when the device takes data again after WaitingText.
-    static constexpr const char* kSendingText = "Sending the picture";
+    static constexpr const char* kSendingText = message::kSending;
 
-    static constexpr const char* kWaitingText = "Waiting for the device to take data";
+    static constexpr const char* kWaitingText = message::kWaiting;
     // kWaitingText with the count: "... (1200 of 16000 bytes sent)".
     static std::string WaitingText(std::size_t sentBytes, std::size_t totalBytes);
 
