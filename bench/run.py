@@ -488,6 +488,18 @@ def model():
             raise RuntimeError("the click benchmarks differ in their units")
         ratio = far / near
         report(f"view/far-click-{name}-vs-near", f"{ratio:.2f} ({far:.2f} {unit})", "goal: at most 4", ratio <= 4)
+    zoomed, zoomed_unit = medians["RepaintZoomed1000"]
+    actual, actual_unit = medians["RepaintPass1000"]
+    if zoomed_unit != actual_unit:
+        raise RuntimeError("the repaint benchmarks differ in their units")
+    report("view/zoomed-repaint-vs-actual-size", f"{zoomed / actual:.3f}", "1000 points; goal: at most 1.1",
+           zoomed / actual <= 1.1)
+    undo, undo_unit = medians["UndoOn1000"]
+    report("view/undo-on-1000-points", f"{undo:.2f} {undo_unit}", "goal: at most 100 us",
+           undo_unit == "us" and undo <= 100)
+    imported, imported_unit = medians["ImportSvg100k"]
+    report("view/import-100k-segment-svg", f"{imported:.0f} {imported_unit}", "goal: at most 1000 ms",
+           imported_unit == "ms" and imported <= 1000)
 
 
 def peak_memory(command):
