@@ -13,6 +13,7 @@
 #include "PortChoice.h"
 #include "PortList.h"
 #include "SettingsStore.h"
+#include "SystemConsole.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ int Refuse(const std::string& program, const std::string& mistake, std::ostream&
 
 std::string PortListLine(const PortInfo& port)
 {
-    return Escaped(port.device) + "\t" + Escaped(port.description) + "\n";
+    return Escaped(port.device) + "\t" + Escaped(port.description) + (port.systemConsole ? "\tsystem console" : "")
+        + "\n";
 }
 
 int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err)
@@ -78,7 +80,7 @@ int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream
         const PortChoice port = ChoosePort(line.port, settings.get());
         return RunHeadlessSend(line.program, port.device, out, err, line.timeout,
                                MissingPortAdvice(DeviceTransfer::Reader::CommandLine, port.source),
-                               ReadDeviceMotion(settings.get()));
+                               ReadDeviceMotion(settings.get()), ConsoleRefusal(port, SystemConsoles()));
     }
     case CommandLine::Action::Error:
         return Refuse(kWindowProgram, line.error, err);

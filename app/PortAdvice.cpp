@@ -1,5 +1,7 @@
 #include "PortAdvice.h"
 
+#include "SystemConsole.h"
+
 std::string MissingPortAdvice(DeviceTransfer::Reader reader, PortChoice::Source source)
 {
     using Source = PortChoice::Source;
@@ -34,4 +36,12 @@ std::string MissingPortAdvice(DeviceTransfer::Reader reader, PortChoice::Source 
             + list;
     }
     return "Name another device with --port DEVICE or ORVINDEL_PORT" + list;
+}
+
+std::string ConsoleRefusal(const PortChoice& port, const std::vector<std::string>& consoles)
+{
+    if (port.source == PortChoice::Source::Option || !IsConsoleDevice(port.device, consoles))
+        return {};
+    return port.device + " is the system console, not a device; name it with --port " + port.device
+        + " to send there all the same.";
 }

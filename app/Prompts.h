@@ -29,6 +29,8 @@ public:
     virtual void ShowWarning(const std::string& text, const std::string& detail) = 0;
     // Whether to cancel the transfer under way so that a command can go on.
     virtual bool AskToCancelTransfer() = 0;
+    // Whether to open `device`, which the kernel writes its console to.
+    virtual bool AskToOpenConsole(const std::string& device) = 0;
     // The serial port to remember, from `ports` or typed in, offering
     // `current`; `note` (possibly empty) says more. Empty when the user
     // cancels; otherwise `motion`, the device's pace, is as the user set it.

@@ -85,6 +85,7 @@ public:
     void ShowWarning(const std::string& text, const std::string&) override { Note(text); }
     void ShowNotice(const std::string& text, const std::string&) override { Note(text); }
     bool AskToCancelTransfer() override { return true; }
+    bool AskToOpenConsole(const std::string&) override { return false; }
     std::string AskPort(const std::vector<PortInfo>&, const std::string&, const std::string&, DeviceMotion&) override
     {
         return {};

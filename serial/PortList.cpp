@@ -6,6 +6,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "SystemConsole.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,9 +76,10 @@ bool NaturalLess(const PortInfo& a, const PortInfo& b)
 
 }  // namespace
 
-std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& devices)
+std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& devices, const fs::path& consoles)
 {
     std::vector<PortInfo> ports;
+    const std::vector<std::string> consoleNames = SystemConsoles(ttyClass, consoles);
     const auto links = ByIdLinks(devices);
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(ttyClass, ec)) {
@@ -94,7 +97,8 @@ std::vector<PortInfo> ListPorts(const fs::path& ttyClass, const fs::path& device
         const fs::path path = devices / name;
         const auto link = links.find(path.lexically_normal());
         ports.push_back({path.string(), description.empty() ? "serial port" : description,
-                         link == links.end() ? std::string() : link->second});
+                         link == links.end() ? std::string() : link->second,
+                         std::find(consoleNames.begin(), consoleNames.end(), name) != consoleNames.end()});
     }
     std::sort(ports.begin(), ports.end(), NaturalLess);
     return ports;

@@ -10,6 +10,8 @@ struct PortInfo {
     // Its name under /dev/serial/by-id, which stays the same when the adapter
     // is plugged in again, elsewhere; empty when it has none.
     std::string byId = {};
+    // The kernel writes its console to it: a device there would get those bytes too.
+    bool systemConsole = false;
 };
 
 #ifdef _WIN32
@@ -23,7 +25,9 @@ std::vector<PortInfo> ComPorts(const std::vector<std::string>& dosNames, const s
 // The serial devices present, from the kernel's tty class folder: those
 // backed by hardware, skipping virtual consoles and UARTs that the kernel
 // found missing. USB adapters carry their product name where it is known,
-// and their by-id name from `devices`/serial/by-id.
+// and their by-id name from `devices`/serial/by-id; the kernel's consoles,
+// from `ttyClass`/console/active and `consoles`, are marked.
 std::vector<PortInfo> ListPorts(const std::filesystem::path& ttyClass = "/sys/class/tty",
-                                const std::filesystem::path& devices = "/dev");
+                                const std::filesystem::path& devices = "/dev",
+                                const std::filesystem::path& consoles = "/proc/consoles");
 #endif

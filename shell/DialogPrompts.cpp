@@ -101,6 +101,19 @@ bool DialogPrompts::AskToCancelTransfer()
     return box.clickedButton() == cancel;
 }
 
+bool DialogPrompts::AskToOpenConsole(const std::string& device)
+{
+    QMessageBox box(QMessageBox::Warning, Caption(),
+        QStringLiteral("%1 is the system console.").arg(Text(device)), QMessageBox::NoButton, owner);
+    box.setInformativeText(QStringLiteral("Program ATMEL would write its handshake and the picture onto the machine's console, not to a device. Open it all the same?"));
+    QPushButton* open = box.addButton(QStringLiteral("Open It"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == open;
+}
+
 std::string DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
                                   DeviceMotion& motion)
 {

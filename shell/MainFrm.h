@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QList>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include "DrawingClock.h"
 #include "LockKeys.h"
 #include "PortChoice.h"
+#include "SystemConsole.h"
 #include "TransferRunner.h"
 
 class COrvindelDoc;
@@ -87,6 +89,8 @@ public:
     // The device's pace, for the drawing time of the pictures sent from now on.
     void SetDeviceMotion(const DeviceMotion& pace) { motion = pace; }
     const DeviceMotion& GetDeviceMotion() const { return motion; }
+    // Where the kernel's consoles are found, which "Program ATMEL" asks before opening.
+    void SetConsoleList(std::function<std::vector<std::string>()> list) { consoleList = std::move(list); }
     // Once a picture has been sent: how long the device is thought to draw.
     QLabel* DrawingPane() const { return drawingPane; }
     // "N of 1000 points", and the pointer's picture coordinates while it is over the view.
@@ -160,4 +164,5 @@ private:
     bool drawingShown = false;
     QLabel* drawingPane = nullptr;
     QTimer drawingTick;
+    std::function<std::vector<std::string>()> consoleList = [] { return SystemConsoles(); };
 };

@@ -23,6 +23,9 @@ QString PathToKeep(const PortInfo& port)
 QString ItemText(const PortInfo& port)
 {
     QString text = QString::fromStdString(port.device) + QStringLiteral("  ") + QString::fromStdString(port.description);
+    // Handshake bytes sent there would land on the machine's console.
+    if (port.systemConsole)
+        text += QStringLiteral("  (system console)");
     if (!port.byId.empty())
         text += QLatin1Char('\n') + QString::fromStdString(port.byId);
     return text;

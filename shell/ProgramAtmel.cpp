@@ -16,6 +16,7 @@
 #include "OrvindelView.h"
 #include "PortChoice.h"
 #include "Prompts.h"
+#include "SystemConsole.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ void CMainFrame::OnProgramAtmel()
 {
     COrvindelDoc* doc = GetActiveDocument();
     if (doc == nullptr || transfer.Running())
+        return;
+    const std::string device = portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice;
+    if (IsConsoleDevice(device, consoleList()) && !GetPrompts().AskToOpenConsole(device))
         return;
     // Where the pen starts in the view; the encoder leaves the list's cursor at its end again.
     doc->points->Rewind();
@@ -58,7 +62,7 @@ void CMainFrame::OnProgramAtmel()
     view->setCursor(Qt::BusyCursor);
     cancelButton->show();
     cancelKey->setEnabled(true);
-    transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, portSource, std::move(encode));
+    transfer.Start(device, portSource, std::move(encode));
     UpdateEditCommands();
 }
 

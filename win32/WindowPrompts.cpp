@@ -105,6 +105,14 @@ bool WindowPrompts::AskToCancelTransfer()
         == IDYES;
 }
 
+bool WindowPrompts::AskToOpenConsole(const std::string& device)
+{
+    return Box(device + " is the system console.",
+               "Program ATMEL would write its handshake and the picture onto the machine's console, not to a device. Open it all the same?",
+               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+        == IDYES;
+}
+
 // This window's dialog has no Device settings yet: the pace stays as it is kept.
 std::string WindowPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
                                    [[maybe_unused]] DeviceMotion& motion)

@@ -16,6 +16,7 @@ public:
     void ShowError(const std::string& text, const std::string& detail) override;
     void ShowWarning(const std::string& text, const std::string& detail) override;
     bool AskToCancelTransfer() override;
+    bool AskToOpenConsole(const std::string& device) override;
     std::string AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
                         DeviceMotion& motion) override;
     void ShowNotice(const std::string& text, const std::string& detail) override;

@@ -72,7 +72,7 @@ private:
 
 int RunHeadlessSend(const std::string& file, const std::string& device, std::ostream& out, std::ostream& err,
                     std::optional<std::chrono::milliseconds> timeout, const std::string& missingAdvice,
-                    const DeviceMotion& motion)
+                    const DeviceMotion& motion, const std::string& portRefusal)
 {
     StopSignals stop;
     COrvindelDoc doc;
@@ -101,6 +101,11 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     } catch (const std::length_error&) {
         // The transfer says it, as it does in the window.
         clock.emplace(DrawingEstimate(DeviceStream{}, motion));
+    }
+
+    if (!portRefusal.empty()) {
+        err << "orvindel: " << portRefusal << std::endl;
+        return 1;
     }
 
     StreamReport report(out, err, *clock);

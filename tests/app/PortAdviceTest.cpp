@@ -51,4 +51,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "chosen in the window's File > Serial Port...", "Choose the device with"}),
     [](const testing::TestParamInfo<SourceCase>& p) { return std::string(p.param.name); });
 
+TEST(ConsoleRefusal, OpensTheConsoleHeadlessOnlyWhenNamedWithPort)
+{
+    const std::vector<std::string> consoles{"ttyS0"};
+    const struct {
+        PortChoice port;
+        bool refused;
+    } cases[] = {
+        {{"/dev/ttyS0", Source::Option}, false},
+        {{"/dev/ttyS0", Source::Environment}, true},
+        {{"/dev/ttyS0", Source::Settings}, true},
+        {{"/dev/ttyS0", Source::Default}, true},
+        {{"/dev/ttyUSB0", Source::Default}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal = ConsoleRefusal(c.port, consoles);
+        EXPECT_EQ(!refusal.empty(), c.refused) << c.port.device << " " << static_cast<int>(c.port.source);
+        if (c.refused) {
+            EXPECT_NE(refusal.find("system console"), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("--port /dev/ttyS0"), std::string::npos) << refusal;
+        }
+    }
+}
+
 }  // namespace

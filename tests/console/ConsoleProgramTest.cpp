@@ -101,6 +101,7 @@ TEST(ConsoleProgramPorts, EachPortIsOneLineWhateverItsName)
         {{"/dev/odd\nname", "two\nlines"}, "/dev/odd\\nname\ttwo\\nlines\n"},
         {{"/dev/tab\there", "back\\slash"}, "/dev/tab\\there\tback\\\\slash\n"},
         {{"/dev/bell\a\x7f", "caf\xC3\xA9"}, "/dev/bell\\x07\\x7f\tcaf\xC3\xA9\n"},
+        {{"/dev/ttyS0", "serial", {}, true}, "/dev/ttyS0\tserial\tsystem console\n"},
     };
     for (const auto& [port, line] : cases)
         EXPECT_EQ(PortListLine(port), line);

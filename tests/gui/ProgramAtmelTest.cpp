@@ -112,6 +112,30 @@ TEST_F(ProgramAtmel, MissingDeviceShowsOnePlainNoticeAndKeepsTheStatus)
     EXPECT_EQ(app->MainFrame()->StatusText(), before);
 }
 
+// The console stands in by its name: a path that is never there, so that no
+// answer can reach the machine's real console.
+TEST_F(ProgramAtmel, SystemConsoleIsOpenedOnlyOnceTheUserSaysSo)
+{
+    const std::string console = "/nonexistent/dev/ttyS0";
+    const auto app = Start(console);
+    app->MainFrame()->SetConsoleList([] { return std::vector<std::string>{"ttyS0"}; });
+    Click(*app, {10, 10});
+    Click(*app, {20, 20});
+
+    prompts.consoleAnswers = {false};
+    QSignalSpy finished(app->MainFrame(), &CMainFrame::transferFinished);
+    app->MainFrame()->Action(command::kProgramAtmel)->trigger();
+    ASSERT_EQ(prompts.askedToOpenConsole, std::vector<std::string>{console});
+    EXPECT_FALSE(app->MainFrame()->TransferRunning()) << "opened after a No";
+    EXPECT_TRUE(prompts.notices.empty());
+
+    prompts.consoleAnswers = {true};
+    Program(*app);
+    EXPECT_EQ(prompts.askedToOpenConsole.size(), 2u);
+    ASSERT_EQ(prompts.notices.size(), 1u) << "the port was never tried";
+    EXPECT_EQ(prompts.notices[0].text, "Could not get Port Handle");
+}
+
 struct PortCase {
     const char* given;
     const char* device;

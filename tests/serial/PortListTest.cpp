@@ -67,6 +67,19 @@ TEST_F(FakeSysfs, ListsHardwarePortsOnlyInNaturalOrder)
     EXPECT_EQ(ports[2].device, "/dev/ttyS10");
 }
 
+TEST_F(FakeSysfs, TheKernelsConsoleIsMarked)
+{
+    Write(Tty("ttyS0", "devices/pnp/00:00") / "type", "4");
+    Write(Tty("ttyS1", "devices/pnp/00:01") / "type", "4");
+    Write(root / "class/tty/console/active", "tty0 ttyS1");
+    const auto ports = ListPorts(root / "class/tty", "/dev", root / "consoles");
+    ASSERT_EQ(ports.size(), 2u) << "the console's own class entry is no port";
+    EXPECT_FALSE(ports[0].systemConsole);
+    EXPECT_TRUE(ports[1].systemConsole);
+    Write(root / "consoles", "ttyS0                -W- (EC p a)    4:64");
+    EXPECT_TRUE(ListPorts(root / "class/tty", "/dev", root / "consoles")[0].systemConsole) << "/proc/consoles";
+}
+
 // Twenty digits and more are beyond a long: they once threw out of the sort.
 TEST_F(FakeSysfs, NamesWithMoreDigitsThanAnIntegerHoldsAreSortedToo)
 {

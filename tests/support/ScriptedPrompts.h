@@ -24,6 +24,8 @@ public:
     std::deque<std::filesystem::path> openPaths;
     std::deque<std::filesystem::path> savePaths;
     std::deque<bool> cancelAnswers;
+    std::deque<bool> consoleAnswers;
+    std::vector<std::string> askedToOpenConsole;
     std::deque<std::string> portAnswers;
     // The device settings that OK takes with each port answer.
     std::deque<DeviceMotion> motionAnswers;
@@ -78,6 +80,18 @@ public:
         }
         const bool answer = cancelAnswers.front();
         cancelAnswers.pop_front();
+        return answer;
+    }
+
+    bool AskToOpenConsole(const std::string& device) override
+    {
+        askedToOpenConsole.push_back(device);
+        if (consoleAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question whether to open the console " << device;
+            return false;
+        }
+        const bool answer = consoleAnswers.front();
+        consoleAnswers.pop_front();
         return answer;
     }
 
