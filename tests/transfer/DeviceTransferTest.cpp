@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -321,6 +322,7 @@ TEST_P(HangUp, EndsTheTransferAtOnceWithOneMessage)
     const bool answered = GetParam();
     std::optional<DeviceSimulator> device;
     int master = -1;
+    int slave = -1;
     std::string path;
     std::thread hangUp;
     if (answered) {
@@ -333,8 +335,13 @@ TEST_P(HangUp, EndsTheTransferAtOnceWithOneMessage)
         ASSERT_EQ(grantpt(master), 0);
         ASSERT_EQ(unlockpt(master), 0);
         path = ptsname(master);
+        // Held open, so that the master sees no hang-up before the program opens the slave.
+        slave = open(path.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        // Gone once the handshake has begun: the port is open then, however slowly it came.
         hangUp = std::thread([master] {
-            std::this_thread::sleep_for(200ms);
+            pollfd in{master, POLLIN, 0};
+            poll(&in, 1, 10000);
             close(master);
         });
     }
@@ -348,6 +355,8 @@ TEST_P(HangUp, EndsTheTransferAtOnceWithOneMessage)
     EXPECT_LT(Clock::now() - start, 10s);
     if (hangUp.joinable())
         hangUp.join();
+    if (slave >= 0)
+        close(slave);
     EXPECT_EQ(report.statuses, (std::vector<std::string>{"Attempting Handshake", DeviceTransfer::kLostText}));
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_EQ(report.errors[0].message, DeviceTransfer::kLostText);
