@@ -15,6 +15,7 @@
 #include "Commands.h"
 #include "DeviceSettings.h"
 #include "DialogPrompts.h"
+#include "DialogTable.h"
 #include "DocumentSession.h"
 #include "FileName.h"
 #include "FileNames.h"
@@ -219,35 +220,44 @@ void COrvindelApp::SettingsSaved(bool saved)
                          SettingsProblem().toStdString());
 }
 
+// Laid out from the same table as the Windows resource script's dialog 100.
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
 {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    const DialogLayout& layout = AboutDialog();
+    QFont font(QString::fromUtf8(layout.font), layout.pointSize);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    setWindowTitle(QStringLiteral("About Orvindel"));
+    setWindowTitle(QString::fromUtf8(layout.caption));
     setModal(true);
 
-    auto* icon = new QLabel(this);
-    icon->setGeometry(FromDialogUnits(11, 17, 21, 20));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(ProgramIcon().pixmap(32, 32));
-
-    auto* version = new QLabel(QStringLiteral("Orvindel Version 1.0"), this);
-    version->setObjectName(QStringLiteral("version"));
-    version->setTextFormat(Qt::PlainText);
-    version->setGeometry(FromDialogUnits(40, 10, 119, 8));
-
-    auto* credit = new QLabel(QStringLiteral("By the Orvindel developers"), this);
-    credit->setObjectName(QStringLiteral("credit"));
-    credit->setTextFormat(Qt::PlainText);
-    credit->setGeometry(FromDialogUnits(40, 19, 119, 8));
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(FromDialogUnits(178, 7, 50, 14));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    setFixedSize(FromDialogUnits(0, 0, 235, 55).size());
+    for (const DialogControl& control : layout.controls) {
+        const QRect place = FromDialogUnits(control.x, control.y, control.width, control.height);
+        const QString text = QString::fromUtf8(control.text);
+        switch (control.kind) {
+        case DialogControl::Kind::Icon: {
+            auto* icon = new QLabel(this);
+            icon->setGeometry(place);
+            icon->setAlignment(Qt::AlignCenter);
+            icon->setPixmap(ProgramIcon().pixmap(32, 32));
+            break;
+        }
+        case DialogControl::Kind::DefaultButton:
+        case DialogControl::Kind::Button: {
+            auto* button = new QPushButton(text, this);
+            button->setGeometry(place);
+            button->setDefault(control.kind == DialogControl::Kind::DefaultButton);
+            connect(button, &QPushButton::clicked, this, &QDialog::accept);
+            break;
+        }
+        default: {
+            auto* label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setGeometry(place);
+            break;
+        }
+        }
+    }
+    setFixedSize(FromDialogUnits(0, 0, layout.width, layout.height).size());
 }
 
 QRect CAboutDialog::FromDialogUnits(int x, int y, int width, int height) const
