@@ -90,7 +90,7 @@ TEST_F(MainFrameTest, MenusHaveTheirExactTexts)
         titles << title->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_EQ(Shown(Menu(0)),
-        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "&Import...", "&Export...", "Program ATMEL", "Se&rial Port...", "-",
+        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "Se&rial Port...", "&Import...", "&Export...", "-",
             "Recent File (greyed)", "-", "E&xit"}));
     EXPECT_EQ(Shown(Menu(1)), (QStringList{"&Undo\tCtrl+Z (greyed)", "&Redo\tCtrl+Y (greyed)"}));
     EXPECT_EQ(Shown(Menu(2)), (QStringList{"&Status Bar", "-", "Zoom to &Fit", "&Actual Size"}));
@@ -102,7 +102,7 @@ TEST_F(MainFrameTest, RecentFilesTakeThePlaceOfTheGreyedItem)
 {
     frame.SetRecentFiles({"&1 b.orv", "&2 a.orv"});
     EXPECT_EQ(Shown(Menu(0)),
-        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "&Import...", "&Export...", "Program ATMEL", "Se&rial Port...", "-",
+        (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Program ATMEL", "Se&rial Port...", "&Import...", "&Export...", "-",
             "&1 b.orv", "&2 a.orv", "-", "E&xit"}));
     QSignalSpy chosen(&frame, &CMainFrame::recentFileChosen);
     frame.Action(command::kRecentFileFirst + 1)->trigger();
