@@ -117,7 +117,7 @@ bool DialogPrompts::AskToOpenConsole(const std::string& device)
 std::string DialogPrompts::AskPort(const std::vector<PortInfo>& ports, const std::string& current, const std::string& note,
                                   DeviceMotion& motion)
 {
-    CPortDialog dialog(ports, Text(current), Text(note), motion, owner);
+    CPortDialog dialog(ports, Text(current), Text(note), motion, owner, [] { return ListPorts(); });
     if (dialog.exec() != QDialog::Accepted)
         return {};
     motion = dialog.Motion();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -34,7 +35,7 @@ QString ItemText(const PortInfo& port)
 }  // namespace
 
 CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& current, const QString& note,
-    const DeviceMotion& motion, QWidget* parent)
+    const DeviceMotion& motion, QWidget* parent, std::function<std::vector<PortInfo>()> relist)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Serial Port"));
@@ -43,16 +44,7 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
 
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("ports"));
-    for (const PortInfo& port : ports) {
-        auto* item = new QListWidgetItem(ItemText(port), list);
-        item->setData(Qt::UserRole, PathToKeep(port));
-        if (PathToKeep(port) == current || QString::fromStdString(port.device) == current)
-            list->setCurrentItem(item);
-    }
-    if (ports.empty()) {
-        auto* none = new QListWidgetItem(QStringLiteral("No serial devices found."), list);
-        none->setFlags(Qt::NoItemFlags);
-    }
+    ShowPorts(ports, current);
     layout->addWidget(list);
 
     auto* form = new QFormLayout;
@@ -85,6 +77,14 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     layout->addWidget(device);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    if (relist) {
+        // An adapter plugged in or out while the dialog is open.
+        refresh = buttons->addButton(QStringLiteral("&Refresh"), QDialogButtonBox::ResetRole);
+        connect(refresh, &QPushButton::clicked, this, [this, relist] {
+            const QSignalBlocker quiet(list);
+            ShowPorts(relist(), Choice());
+        });
+    }
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -103,6 +103,21 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     // A list that takes the focus marks its first device, which would replace the path shown.
     field->setFocus();
     resize(520, sizeHint().height());
+}
+
+void CPortDialog::ShowPorts(const std::vector<PortInfo>& ports, const QString& current)
+{
+    list->clear();
+    for (const PortInfo& port : ports) {
+        auto* item = new QListWidgetItem(ItemText(port), list);
+        item->setData(Qt::UserRole, PathToKeep(port));
+        if (PathToKeep(port) == current || QString::fromStdString(port.device) == current)
+            list->setCurrentItem(item);
+    }
+    if (ports.empty()) {
+        auto* none = new QListWidgetItem(QStringLiteral("No serial devices found."), list);
+        none->setFlags(Qt::NoItemFlags);
+    }
 }
 
 DeviceMotion CPortDialog::Motion() const

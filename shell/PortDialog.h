@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QDialog>
@@ -13,6 +14,7 @@ class QDialogButtonBox;
 class QSpinBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 // "Serial Port...": the serial devices present, and a field for any other
 // path. `current` is filled in; `note`, when not empty, says why the choice
@@ -23,7 +25,8 @@ class CPortDialog : public QDialog {
 
 public:
     CPortDialog(const std::vector<PortInfo>& ports, const QString& current, const QString& note,
-        const DeviceMotion& motion = {}, QWidget* parent = nullptr);
+        const DeviceMotion& motion = {}, QWidget* parent = nullptr,
+        std::function<std::vector<PortInfo>()> relist = {});
 
     // The device to remember: the field's text.
     QString Choice() const;
@@ -32,14 +35,19 @@ public:
     DeviceMotion Motion() const;
 
     QListWidget* DeviceList() const { return list; }
+    // With a `relist`: lists the devices present again.
+    QPushButton* RefreshButton() const { return refresh; }
     QSpinBox* PenSpeedField() const { return penSpeed; }
     QCheckBox* ReturnToStartBox() const { return returnToStart; }
     QLineEdit* DeviceField() const { return field; }
 
 private:
+    void ShowPorts(const std::vector<PortInfo>& ports, const QString& current);
+
     QListWidget* list = nullptr;
     QLineEdit* field = nullptr;
     QDialogButtonBox* buttons = nullptr;
+    QPushButton* refresh = nullptr;
     QSpinBox* penSpeed = nullptr;
     QCheckBox* returnToStart = nullptr;
 };

@@ -216,6 +216,23 @@ TEST_F(ChosenPort, DeviceSettingsAreKeptAcrossARestartAndACancelKeepsThem)
     EXPECT_EQ(again->MainFrame()->GetDeviceMotion().penSpeed, 1600) << "a cancelled dialog changes nothing";
 }
 
+TEST(PortDialogRefresh, ListsWhatIsPresentNowAndKeepsThePathTyped)
+{
+    std::vector<PortInfo> present{{"/dev/ttyS4", "serial"}};
+    CPortDialog dialog({}, QStringLiteral("/dev/pts/4"), QString(), {}, nullptr, [&present] { return present; });
+    ASSERT_NE(dialog.RefreshButton(), nullptr);
+    EXPECT_EQ(dialog.DeviceList()->count(), 1);
+    EXPECT_FALSE(dialog.DeviceList()->item(0)->flags() & Qt::ItemIsSelectable) << "the empty list's note";
+    dialog.RefreshButton()->click();
+    ASSERT_EQ(dialog.DeviceList()->count(), 1);
+    EXPECT_TRUE(dialog.DeviceList()->item(0)->text().startsWith("/dev/ttyS4"));
+    present.push_back({"/dev/ttyUSB0", "FT232R USB UART", {}, false});
+    dialog.RefreshButton()->click();
+    EXPECT_EQ(dialog.DeviceList()->count(), 2) << "an adapter plugged in meanwhile";
+    EXPECT_EQ(dialog.Choice(), "/dev/pts/4");
+    EXPECT_EQ(CPortDialog({}, QString(), QString()).RefreshButton(), nullptr) << "nothing to list again with";
+}
+
 TEST(PortDialogDevice, ShowsThePaceGivenAndGivesBackWhatIsSet)
 {
     CPortDialog dialog({}, QStringLiteral("/dev/pts/4"), QString(), DeviceMotion{1600, false});
