@@ -171,6 +171,18 @@ class Window(unittest.TestCase):
             self.keys(frame, "ctrl+y", "ctrl+s")
             eventually("the save after Redo", lambda: points_of(self.picture) == saved)
 
+        with self.subTest("Save As and Open take a typed name in the common dialogs"):
+            copy = os.path.join(self.folder, "copy.orv")
+            self.keys(frame, "alt+f", "a")
+            xdotool("type", "--window", window("Save As"), "Z:" + copy.replace("/", "\\"))
+            self.keys(window("Save As"), "Return")
+            self.assertEqual(window("copy.orv" + TITLE), frame)
+            self.assertEqual(contents(copy), contents(self.picture))
+            self.keys(frame, "ctrl+o")
+            xdotool("type", "--window", window("Open"), "Z:" + self.picture.replace("/", "\\"))
+            self.keys(window("Open"), "Return")
+            self.assertEqual(window("picture.orv" + TITLE), frame)
+
         with self.subTest("the About box by keyboard"):
             self.keys(frame, "alt+h", "a")
             window("About Orvindel")
