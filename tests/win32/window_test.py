@@ -41,6 +41,7 @@ def xdotool(*arguments):
 
 
 def eventually(what, condition, patience=PATIENCE):
+    print("waiting for", what, flush=True)
     deadline = time.monotonic() + patience
     while True:
         value = condition()
@@ -116,9 +117,6 @@ class Window(unittest.TestCase):
         write_points(self.picture, [(60, 60), (100, 100)])
         self.com1 = os.path.join(os.environ["ORVINDEL_WINE_PORTS"], "COM1")
         self.devices = []
-        # The recent-file list of an earlier run must not be this run's first entry.
-        subprocess.run(options.wine + ["reg", "delete", "HKCU\\Software\\Local AppWizard-Generated Applications",
-                                       "/f"], capture_output=True, timeout=30)
         windows_name = "Z:" + self.picture.replace("/", "\\")
         self.program = subprocess.Popen(options.wine + [options.program, "--port", "COM1", windows_name],
                                         env=dict(os.environ, ORVINDEL_LOCK_DIR=self.folder),
@@ -141,6 +139,15 @@ class Window(unittest.TestCase):
     def keys(self, frame, *keys):
         xdotool("windowactivate", "--sync", frame)
         xdotool("key", "--delay", "30", *keys)
+
+    def type_name(self, dialog, path):
+        """Types `path` into the file dialog `dialog`, once its name field has the keys, and takes it."""
+        xdotool("windowactivate", "--sync", dialog)
+        # The dialog fills its folder view before its name field takes keys.
+        time.sleep(0.5)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "5", "Z:" + path.replace("/", "\\"))
+        xdotool("key", "Return")
 
     def test_a_session_of_drawing_saving_opening_sending_and_closing(self):
         frame = window("picture.orv" + TITLE)
@@ -174,13 +181,11 @@ class Window(unittest.TestCase):
         with self.subTest("Save As and Open take a typed name in the common dialogs"):
             copy = os.path.join(self.folder, "copy.orv")
             self.keys(frame, "alt+f", "a")
-            xdotool("type", "--window", window("Save As"), "Z:" + copy.replace("/", "\\"))
-            self.keys(window("Save As"), "Return")
+            self.type_name(window("Save As"), copy)
             self.assertEqual(window("copy.orv" + TITLE), frame)
             self.assertEqual(contents(copy), contents(self.picture))
             self.keys(frame, "ctrl+o")
-            xdotool("type", "--window", window("Open"), "Z:" + self.picture.replace("/", "\\"))
-            self.keys(window("Open"), "Return")
+            self.type_name(window("Open"), self.picture)
             self.assertEqual(window("picture.orv" + TITLE), frame)
 
         with self.subTest("the About box by keyboard"):
