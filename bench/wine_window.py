@@ -37,6 +37,14 @@ def wait_window(title, limit=30):
     raise RuntimeError("no window " + title)
 
 
+def downs_to(item):
+    """The Down keys from the File menu's first item to `item`, in the resource script of the build."""
+    with open(os.path.join(RELEASE, "resources", "orvindel-tables.rc"), encoding="utf-8") as f:
+        file_menu = f.read().split("POPUP", 2)[1]
+    items = [line.split('"')[1] for line in file_menu.splitlines() if line.strip().startswith('MENUITEM "')]
+    return ["Down"] * items.index(item)
+
+
 def windows_name(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -82,7 +90,7 @@ def program_atmel(tmp, picture, runs=3):
         for n in range(1, runs + 1):
             xdotool("windowactivate", "--sync", frame)
             # File, down to Program ATMEL, which has no key of its own; the command is chosen with Return.
-            xdotool("key", "alt+f", "Down", "Down", "Down", "Down")
+            xdotool("key", "alt+f", *downs_to("Program ATMEL"))
             time.sleep(0.2)
             start = time.monotonic()
             xdotool("key", "Return")

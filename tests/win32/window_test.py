@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Win32 window under wine, driven as a user would: on an X server of its own with openbox, by xdotool.
 
-window_test.py WINE_EXE PROGRAM PROBE: WINE_EXE runs a Windows program under the guarded wine run, PROGRAM
-is orvindel.exe, PROBE the probe that reads the window's message pane. The X server with openbox is the
+window_test.py WINE_EXE PROGRAM PROBE TABLES: WINE_EXE runs a Windows program under the guarded wine run,
+PROGRAM is orvindel.exe, PROBE the probe that reads the window's message pane, TABLES the resource script of
+its menus. The X server with openbox is the
 guarded run's own (DISPLAY). COM1 is the run's link, which this
 test points at devices it plays on pseudo-terminals. The test reads what happened back from the picture
 file, the window titles, the message pane and a screenshot; every wait polls for what it waits for.
@@ -81,7 +82,21 @@ def status():
 
 
 def status_becomes(text, patience=PATIENCE):
-    eventually('the message pane to say "%s"' % text, lambda: status() == text, patience)
+    seen = []
+    try:
+        eventually('the message pane to say "%s"' % text, lambda: seen.append(status()) or seen[-1] == text, patience)
+    except AssertionError as e:
+        raise AssertionError("%s; it said %s" % (e, sorted(set(map(str, seen))))) from None
+
+
+def downs_to(item):
+    """The Down keys from the File menu's first item to `item`, from the resource script the program was built
+    with: separators take none."""
+    with open(options.tables, encoding="utf-8") as f:
+        script = f.read()
+    file_menu = script.split("POPUP", 2)[1]
+    items = [line.split('"')[1] for line in file_menu.splitlines() if line.strip().startswith('MENUITEM "')]
+    return ["Down"] * items.index(item)
 
 
 def contents(path):
@@ -202,7 +217,7 @@ class Window(unittest.TestCase):
 
         with self.subTest("Program ATMEL to a device that takes the picture"):
             device = self.device("answer 252")
-            self.keys(frame, "alt+f", "Down", "Down", "Down", "Down", "Return")
+            self.keys(frame, "alt+f", *downs_to("Program ATMEL"), "Return")
             status_becomes("Sending Completed")
             received = device.finish()
             self.devices.remove(device)
@@ -214,7 +229,7 @@ class Window(unittest.TestCase):
         with self.subTest("Cancel and Esc during a silent handshake"):
             self.device("silent")
             for cancel in "button", "Escape":
-                self.keys(frame, "alt+f", "Down", "Down", "Down", "Down", "Return")
+                self.keys(frame, "alt+f", *downs_to("Program ATMEL"), "Return")
                 status_becomes("Attempting Handshake")
                 started = time.monotonic()
                 if cancel == "button":
@@ -242,11 +257,12 @@ class Window(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    options = type("Options", (), {"wine": [sys.argv[1]], "program": sys.argv[2], "probe": sys.argv[3]})
+    options = type("Options", (), {"wine": [sys.argv[1]], "program": sys.argv[2], "probe": sys.argv[3],
+                                   "tables": sys.argv[4]})
     # The guarded run gives wine its X server before any program starts: wine's desktop keeps the display
     # of the first program that needs one.
     if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
         print("window test left out: the guarded wine run has no X server (Xvfb with openbox and xdotool)")
         sys.exit(SKIPPED)
-    result = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], exit=False).result
+    result = unittest.main(argv=[sys.argv[0]] + sys.argv[5:], exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)
