@@ -121,6 +121,10 @@ int CMainFrame::OnCreate()
     });
     OnPictureChanged();
     CheckMenuItem(menu, command::kViewStatusBar, MF_BYCOMMAND | MF_CHECKED);
+    // This window has no import, export or zoom yet: those items are greyed, and the one scale it shows is checked.
+    for (const int missing : {command::kFileImport, command::kFileExport, command::kViewZoomFit})
+        EnableMenuItem(menu, static_cast<UINT>(missing), MF_BYCOMMAND | MF_GRAYED);
+    CheckMenuItem(menu, command::kViewActualSize, MF_BYCOMMAND | MF_CHECKED);
     PollLockKeys();
     SetTimer(hwnd, kLockTimer, kLockPollMs, nullptr);
     ShowIdleMessage();
