@@ -3,11 +3,12 @@
 set -e
 cd "$(dirname "$0")/.."
 . tools/deps.sh
+. tools/presets.sh
 orvindel_deps test
-cmake --preset release >/dev/null
+orvindel_configure release
 cmake --build --preset release -j "$(nproc)"
 # The headless send of the Windows build, for its run under wine.
-cmake --preset windows >/dev/null
+orvindel_configure windows
 cmake --build --preset windows -j "$(nproc)"
 # The Win32 window as it ships, optimised, and its benchmark. GCC 12 sees an overlap in a string literal
 # plus a string at -O2 that is not there (its bug 105651), in many files: that one warning is off here.

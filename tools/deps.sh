@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing Orvindel need, when any is missing.
 # Sourced by run.sh and test.sh; pass "test" to add what only the tests need.
 orvindel_deps() {
-  pkgs="g++ cmake pkg-config qt6-base-dev qt6-svg-dev libx11-dev"
+  pkgs="g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libx11-dev"
   if [ "$1" = test ]; then
     pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3"
     # The Windows build and its run under wine.

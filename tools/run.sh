@@ -3,7 +3,8 @@
 set -e
 cd "$(dirname "$0")/.."
 . tools/deps.sh
+. tools/presets.sh
 orvindel_deps
-cmake --preset release -DORVINDEL_TESTS=OFF -DORVINDEL_BENCH=OFF >/dev/null
+orvindel_configure release -DORVINDEL_TESTS=OFF -DORVINDEL_BENCH=OFF
 cmake --build --preset release --target orvindel orvindel-device
 exec build/release/shell/orvindel "$@"
