@@ -4,7 +4,7 @@
 orvindel_deps() {
   pkgs="g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libx11-dev"
   if [ "$1" = test ]; then
-    pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3"
+    pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev socat python3 ccache"
     # The Windows build and its run under wine.
     pkgs="$pkgs g++-mingw-w64-x86-64 wine64 googletest"
     # The Windows window's test: an X server, a window manager, the keys and clicks, the screenshots.
