@@ -25,14 +25,26 @@ def point_com1(path):
     os.symlink(path, link)
 
 
-def startup_seconds(runs=5):
-    """How long wine takes to start the program and end it, with the server already up."""
-    times = []
-    for _ in range(runs):
-        start = time.monotonic()
-        subprocess.run([WINE, CLI, "--version"], check=True, capture_output=True, timeout=60)
-        times.append(time.monotonic() - start)
-    return statistics.median(times)
+def send(picture, device, n):
+    """One send of the picture: the launch, the moment the program said it had the port, and the device's
+    last byte, with the line time of what crossed."""
+    launch = time.monotonic()
+    proc = subprocess.Popen([WINE, CLI, "--program", picture, "--port", "COM1"], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    started, lines = None, []
+    for line in proc.stdout:
+        if started is None and line.strip() == "Attempting Handshake":
+            started = time.monotonic()
+        lines.append(line)
+    errors = proc.stderr.read()
+    if proc.wait(60) != 0 or "Sending Completed\n" not in lines or started is None:
+        raise RuntimeError("the send under wine failed: " + "".join(lines) + errors)
+    summary, printed = device.wait_summary(n)
+    handshake, pairs = run.numbers(summary)
+    if pairs != 999:
+        raise RuntimeError("the device drew %d steps, not 999" % pairs)
+    line_time = (handshake + 1 + 2 * pairs) * run.BYTE_SECONDS
+    return launch, started, printed, line_time
 
 
 def main(runs=5):
@@ -41,33 +53,26 @@ def main(runs=5):
         picture = os.path.join(tmp, "full.orv")
         run.write_picture(picture, run.full_picture())
         device = run.Device("--idle", str(int(idle * 1000)), "--stay")
-        ratios, line_times = [], []
+        ratios, from_launch, starts = [], [], []
         try:
             point_com1(os.path.realpath(device.path))
             for n in range(1, runs + 1):
-                start = time.monotonic()
-                proc = subprocess.run([WINE, CLI, "--program", picture, "--port", "COM1"],
-                                      capture_output=True, text=True, timeout=60)
-                if proc.returncode != 0 or "Sending Completed" not in proc.stdout:
-                    raise RuntimeError("the send under wine failed: " + proc.stdout + proc.stderr)
-                summary, printed = device.wait_summary(n)
-                handshake, pairs = run.numbers(summary)
-                if pairs != 999:
-                    raise RuntimeError("the device drew %d steps, not 999" % pairs)
-                line_time = (handshake + 1 + 2 * pairs) * run.BYTE_SECONDS
-                ratios.append((printed - idle - start) / line_time)
-                line_times.append(line_time)
+                launch, started, printed, line_time = send(picture, device, n)
+                finished = printed - idle
+                ratios.append((finished - started) / line_time)
+                from_launch.append((finished - launch) / line_time)
+                starts.append(started - launch)
         finally:
             point_com1("/dev/null")
             device.stop()
     ratio = statistics.median(ratios)
     run.report("windows/wine-send-finish-rate", f"{ratio:.3f}",
-               "wall time from the launch of orvindel-cli.exe until the device had the last byte, over the "
-               "line time; goal: at most 1.05", ratio <= 1.05)
-    startup = startup_seconds()
-    run.report("windows/wine-send-finish-rate-after-start", f"{ratio - startup / statistics.median(line_times):.3f}",
-               f"the same without wine's start and end of a program ({startup * 1000:.0f} ms, measured with "
-               "--version); no goal")
+               "from the program's \"Attempting Handshake\", once it has the port, until the device had the last "
+               "byte, over the line time; goal: at most 1.02", ratio <= 1.02)
+    run.report("windows/wine-start", f"{statistics.median(starts) * 1000:.0f} ms",
+               "wine's start of orvindel-cli.exe until it has the port, median; no goal")
+    run.report("windows/wine-send-finish-rate-from-launch", f"{statistics.median(from_launch):.3f}",
+               "the same from the launch under wine, its start-up included; no goal")
     return 1 if run.failures else 0
 
 
