@@ -19,8 +19,10 @@ endfunction()
 function(orvindel_unity_exceptions)
   # X11's headers define None, Bool and Status as macros, which break the Qt headers after them.
   orvindel_unity_alone(orvindel_shell "LockKeys\\.cpp$")
-  # Its test files give their table helpers the same short names.
-  if(TARGET firmware_tests)
-    set_target_properties(firmware_tests PROPERTIES UNITY_BUILD OFF)
-  endif()
+  # Their files give their own helpers the same short names.
+  foreach(target firmware_tests orvindel_resources)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
 endfunction()
