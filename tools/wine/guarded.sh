@@ -29,7 +29,7 @@ shift
 export WINEPREFIX="$build/wine/prefix"
 export ORVINDEL_WINE_PORTS="$build/wine/ports"
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
-export WINEDEBUG=-all
+export WINEDEBUG="${WINEDEBUG:--all}"
 # Debian's wineserver keeps its socket under TMPDIR.
 export TMPDIR="$build/wine/tmp"
 mkdir -p "$TMPDIR"
