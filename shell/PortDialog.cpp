@@ -1,5 +1,7 @@
 #include "PortDialog.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,7 +14,27 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "DeviceTransfer.h"
+#include "PortName.h"
+#include "TransferReport.h"
+
 namespace {
+
+// What one test's handshake said: its last status, or its error.
+struct TestReport : TransferReport {
+    void ShowStatus(const std::string& text) override { status = text; }
+    void ShowProgress(std::size_t, std::size_t) override {}
+    void EndProgress() override {}
+    void ShowError(const std::string& message, const std::string& more) override
+    {
+        error = message;
+        detail = more;
+    }
+
+    std::string status;
+    std::string error;
+    std::string detail;
+};
 
 // The path to remember for a listed device: the by-id name where there is
 // one, since the kernel's name may change when the adapter is plugged in again.
@@ -76,7 +98,15 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     deviceForm->addRow(returnToStart);
     layout->addWidget(device);
 
+    testResult = new QLabel(this);
+    testResult->setObjectName(QStringLiteral("testResult"));
+    testResult->setWordWrap(true);
+    layout->addWidget(testResult);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    test = buttons->addButton(QStringLiteral("&Test"), QDialogButtonBox::ActionRole);
+    test->setToolTip(QStringLiteral("Runs the handshake once with the device in the field, and closes the port again"));
+    connect(test, &QPushButton::clicked, this, &CPortDialog::StartTest);
     if (relist) {
         // An adapter plugged in or out while the dialog is open.
         refresh = buttons->addButton(QStringLiteral("&Refresh"), QDialogButtonBox::ResetRole);
@@ -103,6 +133,48 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     // A list that takes the focus marks its first device, which would replace the path shown.
     field->setFocus();
     resize(520, sizeHint().height());
+}
+
+CPortDialog::~CPortDialog()
+{
+    EndTest();
+}
+
+void CPortDialog::StartTest()
+{
+    EndTest();
+    const std::string device = ResolvePortName(Choice().toStdString());
+    if (IsConsoleDevice(device, consoleList())) {
+        testResult->setText(QStringLiteral("%1 is the system console: Test writes nothing there.")
+                                .arg(QString::fromStdString(device)));
+        return;
+    }
+    test->setEnabled(false);
+    testResult->setText(QStringLiteral("Testing %1...").arg(QString::fromStdString(device)));
+    auto report = std::make_shared<TestReport>();
+    tester = std::make_unique<DeviceTransfer>(device, *report);
+    testing = std::thread([this, report] {
+        const DeviceTransfer::Outcome outcome = tester->Test();
+        QMetaObject::invokeMethod(this, [this, report, outcome] {
+            QString said;
+            if (outcome == DeviceTransfer::Outcome::Sent)
+                said = QStringLiteral("The device answered.");
+            else if (!report->error.empty())
+                said = QString::fromStdString(report->error + "\n" + report->detail);
+            else
+                said = QString::fromStdString(report->status);
+            testResult->setText(said);
+            test->setEnabled(true);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void CPortDialog::EndTest()
+{
+    if (tester)
+        tester->Cancel();
+    if (testing.joinable())
+        testing.join();
 }
 
 void CPortDialog::ShowPorts(const std::vector<PortInfo>& ports, const QString& current)

@@ -148,6 +148,26 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     return Finish(*port, end == StreamEnd::GaveUp);
 }
 
+DeviceTransfer::Outcome DeviceTransfer::Test()
+{
+    std::optional<SerialPort> port;
+    try {
+        port.emplace(device);
+    } catch (const PortException& e) {
+        report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder, missingAdvice));
+        return Outcome::PortError;
+    }
+    Reply reply{};
+    if (const std::optional<Outcome> ended = Handshake(*port, reply))
+        return *ended;
+    port->Discard();
+    port->Close();
+    if (reply[0].load() == kHandshakeValue)
+        return Outcome::Sent;
+    report.ShowStatus(kRefusedText);
+    return Outcome::Refused;
+}
+
 std::optional<DeviceTransfer::Outcome> DeviceTransfer::Handshake(SerialPort& port, Reply& reply)
 {
     report.ShowStatus(kAttemptText);

@@ -61,6 +61,9 @@ public:
 
     // `encode` is asked for the stream once the device has answered.
     Outcome Run(const std::function<DeviceStream()>& encode);
+    // The handshake alone, as Run has it, and the port closed again: Sent
+    // when the device answered with the handshake value, Refused for another.
+    Outcome Test();
 
     // Safe from any thread: a Run under way ends as soon as it sees this, its
     // output discarded and the port closed as on any teardown, with the status

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include "PortDialog.h"
 #include "PortList.h"
 #include "ScriptedPrompts.h"
+#include "SerialPort.h"
 
 namespace fs = std::filesystem;
 
@@ -231,6 +233,58 @@ TEST(PortDialogRefresh, ListsWhatIsPresentNowAndKeepsThePathTyped)
     EXPECT_EQ(dialog.DeviceList()->count(), 2) << "an adapter plugged in meanwhile";
     EXPECT_EQ(dialog.Choice(), "/dev/pts/4");
     EXPECT_EQ(CPortDialog({}, QString(), QString()).RefreshButton(), nullptr) << "nothing to list again with";
+}
+
+struct TestCase {
+    const char* name;
+    std::optional<DeviceSimulator::Mode> device;  // none: a path with nothing there
+    const char* says;
+};
+
+void PrintTo(const TestCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PortDialogTest : public testing::TestWithParam<TestCase> {};
+
+TEST_P(PortDialogTest, RunsTheHandshakeOnceSaysHowItWentAndLeavesThePortFree)
+{
+    const TestCase& c = GetParam();
+    QTemporaryDir folder;
+    std::unique_ptr<DeviceSimulator> device;
+    std::string path = folder.filePath(QStringLiteral("no-port")).toStdString();
+    if (c.device) {
+        device = std::make_unique<DeviceSimulator>(FastDevice(*c.device, 1s));
+        device->Start();
+        path = device->SlavePath();
+    }
+    CPortDialog dialog({}, QString::fromStdString(path), QString());
+    dialog.TestButton()->click();
+    EXPECT_FALSE(dialog.TestButton()->isEnabled()) << "a second test while one runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.TestButton()->isEnabled(); }, 10000)) << "the test never ended";
+    EXPECT_TRUE(dialog.TestResult()->text().startsWith(QString::fromUtf8(c.says)))
+        << dialog.TestResult()->text().toStdString();
+    if (device) {
+        EXPECT_NO_THROW(SerialPort{path}) << "port left open";
+        EXPECT_TRUE(device->Steps().empty()) << "a test sends no picture";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PortDialogTest,
+    testing::Values(TestCase{"Answering", DeviceSimulator::Mode::Normal, "The device answered."},
+        TestCase{"WrongAnswer", DeviceSimulator::Mode::Wrong, "Handshake failed!"},
+        TestCase{"Missing", std::nullopt, "Could not get Port Handle\nDevice: "}),
+    [](const testing::TestParamInfo<TestCase>& c) { return std::string(c.param.name); });
+
+TEST(PortDialogTestOfTheConsole, WritesNothingThere)
+{
+    // A name that leads nowhere stands in for the console.
+    CPortDialog dialog({}, QStringLiteral("/nonexistent/ttyS0"), QString());
+    dialog.SetConsoleList([] { return std::vector<std::string>{"ttyS0"}; });
+    dialog.TestButton()->click();
+    EXPECT_TRUE(dialog.TestButton()->isEnabled());
+    EXPECT_EQ(dialog.TestResult()->text(), "/nonexistent/ttyS0 is the system console: Test writes nothing there.");
 }
 
 TEST(PortDialogDevice, ShowsThePaceGivenAndGivesBackWhatIsSet)
