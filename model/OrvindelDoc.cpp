@@ -1,5 +1,6 @@
 #include "OrvindelDoc.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +16,45 @@ bool COrvindelDoc::OnNewDocument()
     points = std::make_unique<Points>();
     droppedOnLoad = 0;
     history.Clear();
+    return true;
+}
+
+ClickResult COrvindelDoc::AppendClick(Point point, const AppendedPoint& appended)
+{
+    const std::int32_t before = points->Count();
+    const bool reached = AppendChain(point, appended);
+    // The whole click, its split points with it, is one step for Undo.
+    RecordAppend(before);
+    return ClickResult{points->Count() != before, !reached};
+}
+
+bool COrvindelDoc::AppendChain(Point point, const AppendedPoint& appended)
+{
+    if (points->Count() == 0)
+        return AppendPoint(point, appended);
+    // Split from the end that the list has now, with one point held as with
+    // more, so that every step a click makes fits the device's one-byte step.
+    // Only what the list can still take is worked out: a click far from the
+    // end costs no more than a near one.
+    const Point end = points->Current();
+    const auto room = static_cast<std::size_t>(points->Capacity() - points->Count());
+    const std::vector<Point> chain = SplitSegment(end, point, room);
+    for (const Point next : chain) {
+        if (!AppendPoint(next, appended))
+            return false;
+    }
+    return static_cast<std::int64_t>(chain.size()) == SplitCount(end, point);
+}
+
+bool COrvindelDoc::AppendPoint(Point point, const AppendedPoint& appended)
+{
+    const std::optional<Point> end = points->Count() != 0 ? std::optional<Point>(points->Current()) : std::nullopt;
+    if (!points->Push(point))
+        return false;
+    SetModifiedFlag(true);
+    // The cursor must stay at the end of the list, where the next click expects it.
+    points->Next();
+    appended(end, point);
     return true;
 }
 

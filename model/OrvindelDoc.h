@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DeviceStream.h"
@@ -10,6 +12,13 @@
 #include "Points.h"
 
 class Archive;
+
+struct ClickResult {
+    // The click added points.
+    bool changed = false;
+    // The list could not take the whole click: it holds all the points it can.
+    bool full = false;
+};
 
 // The one picture that the program shows, edits, saves and sends.
 class COrvindelDoc : public DocumentBase {
@@ -39,6 +48,13 @@ public:
     // not have taken them.
     void CountDroppedOnLoad(std::int64_t records) { droppedOnLoad += records; }
 
+    // Extends the polyline to `point`, through a chain of points where it lies
+    // more than one step away, as one edit for Undo, and leaves the list's
+    // cursor at its end. `appended` hears of each point as it goes in, with
+    // the point before it (none for the picture's first).
+    using AppendedPoint = std::function<void(std::optional<Point> from, Point to)>;
+    ClickResult AppendClick(Point point, const AppendedPoint& appended);
+
     // The points appended since the picture held `countBefore`, as one edit
     // that Undo takes back; nothing when there are none.
     void RecordAppend(std::int32_t countBefore);
@@ -60,6 +76,10 @@ private:
     // The first `keep` points, then `tail`.
     void Rebuild(std::int32_t keep, const std::vector<Point>& tail);
     void Edited();
+    // False when the list could not take the whole click.
+    bool AppendChain(Point point, const AppendedPoint& appended);
+    // False when the list is full.
+    bool AppendPoint(Point point, const AppendedPoint& appended);
 
     std::int64_t droppedOnLoad = 0;
     PictureHistory history;

@@ -12,7 +12,6 @@
 #include "OrvindelDoc.h"
 #include "PainterContext.h"
 #include "RepaintContext.h"
-#include "SegmentSplit.h"
 
 namespace {
 
@@ -61,56 +60,20 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
 {
     if (!acceptsClicks)
         return;
-    const std::int32_t before = GetDocument().points->Count();
-    const bool reached = AppendClick(point);
-    // The whole click, its split points with it, is one step for Undo.
-    GetDocument().RecordAppend(before);
-    if (GetDocument().points->Count() != before) {
+    const ClickResult click = GetDocument().AppendClick(point, [this](std::optional<Point> from, Point to) {
+        update();
+        const std::unique_ptr<DrawingContext> dc = OpenClientContext();
+        if (from) {
+            dc->MoveTo(*from);
+            dc->LineTo(to);
+        }
+    });
+    if (click.changed) {
         UpdateScrollBars();
         emit pictureChanged();
     }
-    if (!reached)
+    if (click.full)
         emit pictureFull();
-}
-
-bool COrvindelView::AppendClick(Point point)
-{
-    Points& points = *GetDocument().points;
-    if (points.Count() == 0)
-        return Append(point);
-    // Split from the end that the list has now, with one point held as with
-    // more, so that every step a click makes fits the device's one-byte step.
-    // Only what the list can still take is worked out: a click far from the
-    // end costs no more than a near one.
-    const Point end = points.Current();
-    const auto room = static_cast<std::size_t>(points.Capacity() - points.Count());
-    const std::vector<Point> chain = SplitSegment(end, point, room);
-    for (const Point next : chain) {
-        if (!Append(next))
-            return false;
-    }
-    return static_cast<std::int64_t>(chain.size()) == SplitCount(end, point);
-}
-
-bool COrvindelView::Append(Point point)
-{
-    COrvindelDoc& doc = GetDocument();
-    Points& points = *doc.points;
-    const Point end = points.Current();
-    if (!points.Push(point))
-        return false;
-    doc.SetModifiedFlag(true);
-    update();
-
-    const std::unique_ptr<DrawingContext> dc = OpenClientContext();
-    // The cursor must stay at the end of the list, where the next release expects it.
-    if (points.Count() == 1) {
-        points.Next();
-        return true;
-    }
-    dc->MoveTo(end);
-    dc->LineTo(points.Next());
-    return true;
 }
 
 void COrvindelView::OnDraw(DrawingContext& dc)

@@ -89,11 +89,6 @@ protected:
     virtual std::unique_ptr<DrawingContext> OpenClientContext();
 
 private:
-    // False when the list could not take the whole click.
-    bool AppendClick(Point point);
-    // Appends one point and draws its segment; false when the list is full.
-    bool Append(Point point);
-
     void SetPressedAt(std::optional<Point> at);
     // The picture unit under a view position; none outside the drawing area.
     std::optional<Point> PictureAt(QPointF at) const;

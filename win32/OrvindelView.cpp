@@ -4,7 +4,6 @@
 
 #include "GdiContext.h"
 #include "OrvindelDoc.h"
-#include "SegmentSplit.h"
 
 namespace {
 
@@ -50,54 +49,20 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
 {
     if (!acceptsClicks)
         return;
-    const std::int32_t before = GetDocument().points->Count();
-    const bool reached = AppendClick(point);
-    // The whole click, its split points with it, is one step for Undo.
-    GetDocument().RecordAppend(before);
-    if (GetDocument().points->Count() != before && listener.pictureChanged)
+    const ClickResult click = GetDocument().AppendClick(point, [this](std::optional<Point> from, Point to) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+        if (!from)
+            return;
+        const HDC dc = GetDC(hwnd);
+        GdiContext context(dc);
+        context.MoveTo(*from);
+        context.LineTo(to);
+        ReleaseDC(hwnd, dc);
+    });
+    if (click.changed && listener.pictureChanged)
         listener.pictureChanged();
-    if (!reached && listener.pictureFull)
+    if (click.full && listener.pictureFull)
         listener.pictureFull();
-}
-
-bool COrvindelView::AppendClick(Point point)
-{
-    Points& points = *GetDocument().points;
-    if (points.Count() == 0)
-        return Append(point);
-    // Split from the end that the list has now, with one point held as with
-    // more, so that every step a click makes fits the device's one-byte step.
-    const Point end = points.Current();
-    const auto room = static_cast<std::size_t>(points.Capacity() - points.Count());
-    const std::vector<Point> chain = SplitSegment(end, point, room);
-    for (const Point next : chain) {
-        if (!Append(next))
-            return false;
-    }
-    return static_cast<std::int64_t>(chain.size()) == SplitCount(end, point);
-}
-
-bool COrvindelView::Append(Point point)
-{
-    COrvindelDoc& doc = GetDocument();
-    Points& points = *doc.points;
-    const Point end = points.Current();
-    if (!points.Push(point))
-        return false;
-    doc.SetModifiedFlag(true);
-    InvalidateRect(hwnd, nullptr, FALSE);
-
-    // The cursor must stay at the end of the list, where the next release expects it.
-    if (points.Count() == 1) {
-        points.Next();
-        return true;
-    }
-    const HDC dc = GetDC(hwnd);
-    GdiContext context(dc);
-    context.MoveTo(end);
-    context.LineTo(points.Next());
-    ReleaseDC(hwnd, dc);
-    return true;
 }
 
 void COrvindelView::OnDraw(DrawingContext& dc)

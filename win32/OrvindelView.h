@@ -67,10 +67,6 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
-    // Appends the click's points; false when the list could not take them all.
-    bool AppendClick(Point point);
-    // Appends one point and draws its segment; false when the list is full.
-    bool Append(Point point);
     void OnMouseMove(Point point);
     void OnLButtonDown(Point point);
     void OnLButtonRelease(WPARAM flags, Point point);
