@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "PictureBounds.h"
+
 std::string PictureSvg(const std::vector<Point>& points)
 {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t right = 0;
-    std::int64_t bottom = 0;
-    if (!points.empty()) {
-        left = right = points.front().x;
-        top = bottom = points.front().y;
-    }
+    const auto [left, top, right, bottom] = BoundsOf(points).value_or(PictureBounds{});
     std::string list;
     for (const Point p : points) {
-        left = std::min<std::int64_t>(left, p.x);
-        top = std::min<std::int64_t>(top, p.y);
-        right = std::max<std::int64_t>(right, p.x);
-        bottom = std::max<std::int64_t>(bottom, p.y);
         if (!list.empty())
             list += ' ';
         list += std::to_string(p.x) + ',' + std::to_string(p.y);

@@ -67,12 +67,7 @@ std::optional<PictureBounds> BoundsOf(Points& points)
     points.Rewind();
     const Point first = points.Next();
     PictureBounds bounds{first.x, first.y, first.x, first.y};
-    for (std::int32_t i = 1; i < points.Count(); ++i) {
-        const Point p = points.Next();
-        bounds.left = std::min<std::int64_t>(bounds.left, p.x);
-        bounds.top = std::min<std::int64_t>(bounds.top, p.y);
-        bounds.right = std::max<std::int64_t>(bounds.right, p.x);
-        bounds.bottom = std::max<std::int64_t>(bounds.bottom, p.y);
-    }
+    for (std::int32_t i = 1; i < points.Count(); ++i)
+        bounds.Include(points.Next());
     return bounds;
 }

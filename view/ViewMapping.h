@@ -3,15 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "PictureBounds.h"
 #include "Point.h"
-
-// The smallest rectangle of picture units that holds every point, edges included.
-struct PictureBounds {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t right = 0;
-    std::int64_t bottom = 0;
-};
 
 // A position in the view, in pixels; fractional where a zoom puts a unit between pixels.
 struct ViewPosition {

@@ -1,25 +1,13 @@
 #include "SvgPicture.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "PictureBounds.h"
+
 std::string SvgPicture(const std::vector<Point>& points)
 {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t right = 0;
-    std::int64_t bottom = 0;
-    if (!points.empty()) {
-        left = right = points.front().x;
-        top = bottom = points.front().y;
-    }
-    for (const Point p : points) {
-        left = std::min<std::int64_t>(left, p.x);
-        right = std::max<std::int64_t>(right, p.x);
-        top = std::min<std::int64_t>(top, p.y);
-        bottom = std::max<std::int64_t>(bottom, p.y);
-    }
+    const auto [left, top, right, bottom] = BoundsOf(points).value_or(PictureBounds{});
     const std::string x = std::to_string(left - kSvgMargin);
     const std::string y = std::to_string(top - kSvgMargin);
     const std::string width = std::to_string(right - left + 2 * kSvgMargin);
