@@ -1,4 +1,5 @@
 #include "PictureLoader.h"
+#include "ErrnoText.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,11 +25,6 @@
 namespace {
 
 constexpr std::int64_t kRecordBytes = 8;
-
-std::string SystemError()
-{
-    return std::strerror(errno);
-}
 
 // Why a file of this type cannot be a picture; empty for a regular file.
 std::string NotAPicture(unsigned mode)
@@ -101,17 +97,17 @@ std::string PictureInput::Open(const std::filesystem::path& path)
     const std::wstring& name = path.native();
     struct _stat64 info {};
     if (_wstat64(name.c_str(), &info) != 0)
-        return SystemError();
+        return ErrnoText();
     if (std::string why = NotAPicture(info.st_mode); !why.empty())
         return why;
     fd = _wopen(name.c_str(), _O_RDONLY | _O_BINARY);
     if (fd < 0)
-        return SystemError();
+        return ErrnoText();
     // The name may have been given to a device or pipe since the check.
     if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK)
         return NotAPicture(0);
     if (_fstat64(fd, &info) != 0)
-        return SystemError();
+        return ErrnoText();
     size = info.st_size;
     return {};
 }
@@ -130,16 +126,16 @@ std::string PictureInput::Open(const std::filesystem::path& path)
     // leaves at once.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-        return SystemError();
+        return ErrnoText();
     if (std::string why = NotAPicture(info.st_mode); !why.empty())
         return why;
     // O_NONBLOCK: should the name have become a FIFO meanwhile, the open
     // still returns, and fstat below tells.
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return SystemError();
+        return ErrnoText();
     if (fstat(fd, &info) != 0)
-        return SystemError();
+        return ErrnoText();
     if (std::string why = NotAPicture(info.st_mode); !why.empty())
         return why;
     size = info.st_size;
@@ -164,7 +160,7 @@ std::string PictureInput::Read(std::int64_t wanted, std::string& reason)
     while (got < wanted) {
         const std::int64_t n = ReadSome(bytes.data() + got, wanted - got);
         if (n < 0) {
-            reason = SystemError();
+            reason = ErrnoText();
             break;
         }
         if (n == 0)

@@ -1,4 +1,5 @@
 #include "SaveFile.h"
+#include "ErrnoText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string SystemError()
-{
-    return std::strerror(errno);
-}
 
 std::string NotAFile(mode_t mode)
 {
@@ -121,13 +117,13 @@ std::string ReplaceThroughTemporary(const std::string& target, bool replacing, c
     Descriptor fd(temporary.fd);
     temporary.fd = -1;
     if (!WriteAll(fd.Get(), bytes))
-        return SystemError();
+        return ErrnoText();
     if (replacing)
         KeepOwnerAndMode(fd.Get(), old);
     if (fsync(fd.Get()) != 0 || !fd.Close())
-        return SystemError();
+        return ErrnoText();
     if (rename(temporary.path.c_str(), target.c_str()) != 0)
-        return SystemError();
+        return ErrnoText();
     temporary.path.clear();
     return {};
 }
@@ -140,21 +136,21 @@ std::string WriteInPlace(const std::string& target, std::string_view bytes, cons
     const std::string refused = "Its folder does not take a temporary file (" + folderError + "), and ";
     Descriptor fd(open(target.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
-        return refused + "the file itself cannot be written: " + SystemError() + ".";
+        return refused + "the file itself cannot be written: " + ErrnoText() + ".";
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0)
-        return SystemError();
+        return ErrnoText();
     if (!S_ISREG(info.st_mode))
         return NotAFile(info.st_mode);
     const auto size = static_cast<off_t>(bytes.size());
     if (size > info.st_size) {
         if (const int error = posix_fallocate(fd.Get(), 0, size); error != 0 && error != EOPNOTSUPP) {
             errno = error;
-            return refused + "there is no room to write the file in place: " + SystemError() + ".";
+            return refused + "there is no room to write the file in place: " + ErrnoText() + ".";
         }
     }
     if (!WriteAll(fd.Get(), bytes) || ftruncate(fd.Get(), size) != 0 || fsync(fd.Get()) != 0 || !fd.Close())
-        return SystemError() + ". The file was being written in place and may now be incomplete.";
+        return ErrnoText() + ". The file was being written in place and may now be incomplete.";
     return {};
 }
 
@@ -171,7 +167,7 @@ std::string SaveFileContents(const std::filesystem::path& name, std::string_view
             return NotAFile(old.st_mode);
         // A file that this user may not write is not replaced behind its back.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-            return SystemError();
+            return ErrnoText();
         replacing = true;
         struct stat link {};
         if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -181,14 +177,14 @@ std::string SaveFileContents(const std::filesystem::path& name, std::string_view
             }
         }
     } else if (errno != ENOENT) {
-        return SystemError();
+        return ErrnoText();
     }
 
     Temporary temporary = CreateTemporary(target, replacing);
     if (temporary.fd < 0) {
         if (errno == EACCES)
-            return WriteInPlace(target, bytes, SystemError());
-        return SystemError();
+            return WriteInPlace(target, bytes, ErrnoText());
+        return ErrnoText();
     }
     std::string reason = ReplaceThroughTemporary(target, replacing, old, bytes, temporary);
     if (!temporary.path.empty())
