@@ -18,7 +18,7 @@ import time
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 ORVINDEL = os.path.join(BUILD, "shell", "orvindel")
-CLI = os.path.join(BUILD, "shell", "console", "orvindel-cli")
+CLI = os.path.join(BUILD, "console", "orvindel-cli")
 DEVICE = os.path.join(BUILD, "tools", "device", "orvindel-device")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_window")
 # The window program with a watch on its window: start-up and close-to-exit times.
@@ -563,7 +563,7 @@ def windows_test_phase():
 
 
 def wine_send():
-    if not os.path.exists(os.path.join(WINDOWS_BUILD, "shell", "console", "orvindel-cli.exe")):
+    if not os.path.exists(os.path.join(WINDOWS_BUILD, "console", "orvindel-cli.exe")):
         report("windows/wine-send-finish-rate", "not measured", "the Windows build has no orvindel-cli.exe", False)
         return
     proc = subprocess.run([os.path.join(SOURCE, "tools", "wine", "guarded.sh"), WINDOWS_BUILD, sys.executable,

@@ -15,7 +15,7 @@ import run
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WINDOWS_BUILD = os.path.abspath(sys.argv[2])
-CLI = os.path.join(WINDOWS_BUILD, "shell", "console", "orvindel-cli.exe")
+CLI = os.path.join(WINDOWS_BUILD, "console", "orvindel-cli.exe")
 WINE = os.path.join(SOURCE, "tools", "wine", "wine-exe.sh")
 
 
