@@ -1,12 +1,15 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "StringTable.h"
 
 // The texts that the program shows besides its string table: the transfer's
 // status texts, the serial port's errors, the file commands' messages and
 // questions. Every front end takes them from here. "%1" and "%2" stand for
-// what Fill puts in.
+// what Fill puts in. A text added here needs its row in MessageCatalogue.cpp.
 namespace message {
 
 // The transfer, in the status bar or on the headless send's output.
@@ -62,3 +65,7 @@ inline std::string Fill(std::string_view text, std::string_view first, std::stri
 }
 
 }  // namespace message
+
+// Every text above with its number in the Windows string table, clear of the
+// numbers of StringTable(), in increasing order of number.
+std::span<const StringResource> MessageCatalogue();

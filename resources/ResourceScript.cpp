@@ -7,6 +7,7 @@
 
 #include "DialogTable.h"
 #include "MenuTable.h"
+#include "Messages.h"
 #include "StringTable.h"
 
 namespace {
@@ -131,8 +132,10 @@ void WriteDialog(std::ostream& out, const DialogLayout& dialog)
 void WriteStrings(std::ostream& out)
 {
     out << "STRINGTABLE\nBEGIN\n";
-    for (const StringResource& entry : StringTable())
-        out << "  " << entry.id << ", " << ScriptString(entry.text) << "\n";
+    for (const auto& table : {StringTable(), MessageCatalogue()}) {
+        for (const StringResource& entry : table)
+            out << "  " << entry.id << ", " << ScriptString(entry.text) << "\n";
+    }
     out << "END\n";
 }
 

@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The menu, accelerator, dialog and string tables as a Windows resource
-// script, so that the Win32 window loads the very texts the Qt one shows.
+// The menu, accelerator, dialog and string tables, and the message catalogue
+// in the string table, as a Windows resource script, so that the Win32 window
+// loads the very texts the Qt one shows.
 // Throws std::invalid_argument for a key that the script cannot name.
 std::string ResourceTablesScript();
 

@@ -1,12 +1,51 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "MenuTable.h"
+#include "Messages.h"
 #include "ResourceScript.h"
+#include "StringTable.h"
 
 namespace {
+
+// A resource-script string read back as the resource compiler reads it.
+std::string Unquoted(std::string_view quoted)
+{
+    std::string text;
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        const char c = quoted[i];
+        if (c == '"' && quoted[i + 1] == '"') {
+            text += '"';
+            ++i;
+        } else if (c == '\\') {
+            const char next = quoted[++i];
+            text += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The STRINGTABLE block of `script`, number to text; a number met twice fails the test.
+std::map<int, std::string> StringBlock(const std::string& script)
+{
+    std::map<int, std::string> strings;
+    std::istringstream lines(script.substr(script.find("STRINGTABLE\nBEGIN\n")));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line) && line != "END") {
+        const auto comma = line.find(", ");
+        const int id = std::stoi(line.substr(0, comma));
+        EXPECT_TRUE(strings.emplace(id, Unquoted(line.substr(comma + 2))).second) << "number " << id << " twice";
+    }
+    return strings;
+}
 
 struct KeyCase {
     const char* keys;
@@ -48,6 +87,23 @@ TEST(ScriptString, EscapesQuotesBackslashesAndLineBreaks)
     EXPECT_EQ(ScriptString("Prompt\nName"), "\"Prompt\\nName\"");
 }
 
+TEST(ScriptString, KeepsPercentSignsAndUtf8AsTheyAreAndEscapesTheRest)
+{
+    const char* const texts[] = {
+        "Ready",
+        "Save changes to %1?",
+        "100% of \"%1\"",
+        "C:\\Pictures\\%2.orv",
+        "two\nlines\tand a tab",
+        "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x96\x8A",
+        "",
+    };
+    for (const char* text : texts)
+        EXPECT_EQ(Unquoted(ScriptString(text)), text) << text;
+    EXPECT_EQ(ScriptString("50%"), "\"50%\"");
+    EXPECT_EQ(ScriptString("\xC3\xA9"), "\"\xC3\xA9\"");
+}
+
 TEST(ResourceTablesScript, NamesEveryKeyOfTheTableAndEveryMenuItem)
 {
     std::string script;
@@ -64,6 +120,19 @@ TEST(ResourceTablesScript, NamesEveryKeyOfTheTableAndEveryMenuItem)
                 << item.text;
         }
     }
+}
+
+TEST(ResourceTablesScript, StringTableHoldsEveryStringAndEveryMessageWithItsExactText)
+{
+    const std::map<int, std::string> block = StringBlock(ResourceTablesScript());
+    for (const auto& table : {StringTable(), MessageCatalogue()}) {
+        for (const StringResource& entry : table) {
+            const auto found = block.find(entry.id);
+            ASSERT_NE(found, block.end()) << entry.id;
+            EXPECT_EQ(found->second, entry.text) << entry.id;
+        }
+    }
+    EXPECT_EQ(block.size(), StringTable().size() + MessageCatalogue().size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "DialogTable.h"
 #include "MenuTable.h"
+#include "Messages.h"
 #include "ResourceScript.h"
 #include "StringTable.h"
 
@@ -95,13 +96,15 @@ TEST_F(WindowResources, Accelerators128AreTheKeyTableInItsOrder)
     DestroyAcceleratorTable(table);
 }
 
-TEST_F(WindowResources, StringTableHoldsEveryTextOfTheTable)
+TEST_F(WindowResources, StringTableHoldsEveryTextOfTheTableAndOfTheMessages)
 {
-    for (const StringResource& entry : StringTable()) {
-        const wchar_t* text = nullptr;
-        const int length = LoadStringW(program, static_cast<UINT>(entry.id), reinterpret_cast<LPWSTR>(&text), 0);
-        ASSERT_GT(length, 0) << entry.id;
-        EXPECT_EQ(Narrow(text, length), entry.text) << entry.id;
+    for (const auto& table : {StringTable(), MessageCatalogue()}) {
+        for (const StringResource& entry : table) {
+            const wchar_t* text = nullptr;
+            const int length = LoadStringW(program, static_cast<UINT>(entry.id), reinterpret_cast<LPWSTR>(&text), 0);
+            ASSERT_GT(length, 0) << entry.id;
+            EXPECT_EQ(Narrow(text, length), entry.text) << entry.id;
+        }
     }
 }
 
