@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdint>
 
-#include "DeviceProtocol.h"
-
 // How a serial line frames its bytes and what may hold it up.
 struct LineSettings {
     enum class Parity { None, Odd, Even };
@@ -32,12 +30,3 @@ struct LineSettings {
     }
 };
 
-// The drawing device's line: 8N1 at the protocol's rate, RTS/CTS flow
-// control, DTR on. The one line the program opens.
-inline constexpr LineSettings kDeviceLine{kLineRate,
-                                          8,
-                                          LineSettings::Parity::None,
-                                          LineSettings::StopBits::One,
-                                          LineSettings::FlowControl::RtsCts,
-                                          true};
-static_assert(kDeviceLine.FrameBits() == kFrameBits);

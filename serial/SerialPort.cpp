@@ -29,19 +29,21 @@ std::optional<PortException> Failure(const LineResult& result, const char* trans
 
 }  // namespace
 
-SerialPort::SerialPort(std::string name) : SerialPort(std::move(name), MakeSerialLine())
+SerialPort::SerialPort(std::string name, const LineSettings& settings, const ReadTimeouts& timeouts)
+    : SerialPort(std::move(name), settings, timeouts, MakeSerialLine())
 {
 }
 
-SerialPort::SerialPort(std::string name, std::unique_ptr<SerialLine> line)
-    : device(std::move(name)), port(std::move(line))
+SerialPort::SerialPort(std::string name, const LineSettings& settings, const ReadTimeouts& timeouts,
+                       std::unique_ptr<SerialLine> serialLine)
+    : device(std::move(name)), line(settings), port(std::move(serialLine))
 {
     if (const SystemError error = port->Open(device))
         throw PortException(PortException::kNoPortHandle, error, port->Holder());
     try {
-        if (const SystemError error = port->SetTimeouts(kReadTimeouts))
+        if (const SystemError error = port->SetTimeouts(timeouts))
             throw PortException(PortException::kTimeoutsRefused, error);
-        if (const SystemError error = port->Configure(kDeviceLine))
+        if (const SystemError error = port->Configure(line))
             throw PortException(PortException::kStateRefused, error);
         reader.thread = StartWorker(&SerialPort::ReaderThread);
         writer.thread = StartWorker(&SerialPort::WriterThread);
@@ -299,7 +301,7 @@ void SerialPort::Close()
     std::unique_lock lock(mutex);
     const std::uint64_t written = bytesWritten.load();
     const std::uint64_t pending = (writer.handed > written ? writer.handed - written : 0) + port->OutputQueued();
-    const Clock::time_point deadline = Clock::now() + kDeviceLine.LineTime(pending) + kDrainMargin;
+    const Clock::time_point deadline = Clock::now() + line.LineTime(pending) + kDrainMargin;
     stopping = true;
     if (reader.state == Worker::State::Busy)
         port->CancelRead();

@@ -22,15 +22,14 @@ public:
     static constexpr std::chrono::milliseconds kHandOffLimit{250};
     // Teardown's wait for pending output: its line time and this much more.
     static constexpr std::chrono::milliseconds kDrainMargin{500};
-    static constexpr ReadTimeouts kReadTimeouts{std::chrono::milliseconds{2}, std::chrono::milliseconds{1},
-                                                std::chrono::milliseconds{1}};
 
-    // Opens `device` (a path) exclusively, sets the time-outs and the line,
-    // starts the reader, then the writer. Throws PortException; a setup that
-    // fails after the open has closed the device and stopped its workers.
-    explicit SerialPort(std::string device);
-    // The same on a line of the caller's: another platform's, or a test's.
-    SerialPort(std::string device, std::unique_ptr<SerialLine> line);
+    // Opens `device` (a path) on `line` exclusively, sets `timeouts` and
+    // `settings`, starts the reader, then the writer. Throws PortException; a
+    // setup that fails after the open has closed the device and stopped its workers.
+    SerialPort(std::string device, const LineSettings& settings, const ReadTimeouts& timeouts,
+               std::unique_ptr<SerialLine> line);
+    // The same on this platform's line.
+    SerialPort(std::string device, const LineSettings& settings, const ReadTimeouts& timeouts);
     // Teardown, as Close; never throws, never hangs.
     virtual ~SerialPort();
     SerialPort(const SerialPort&) = delete;
@@ -130,6 +129,7 @@ private:
     void CancelWriting();
 
     std::string device;
+    LineSettings line;
     std::unique_ptr<SerialLine> port;
 
     mutable std::mutex mutex;

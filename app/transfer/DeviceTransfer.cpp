@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "DeviceLine.h"
 #include "DeviceProtocol.h"
 #include "PortException.h"
 #include "SerialPort.h"
@@ -113,7 +114,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     }
     std::optional<SerialPort> port;
     try {
-        port.emplace(device);
+        port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
     } catch (const PortException& e) {
         report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder, missingAdvice));
         return Outcome::PortError;
@@ -152,7 +153,7 @@ DeviceTransfer::Outcome DeviceTransfer::Test()
 {
     std::optional<SerialPort> port;
     try {
-        port.emplace(device);
+        port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
     } catch (const PortException& e) {
         report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder, missingAdvice));
         return Outcome::PortError;

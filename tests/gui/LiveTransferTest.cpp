@@ -23,6 +23,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DeviceLine.h"
 #include "DeviceProtocol.h"
 #include "DeviceSimulator.h"
 #include "MainFrm.h"
@@ -239,7 +240,7 @@ TEST_P(CancelFromTheWindow, EndsSoonWithItsTextThePortFreeAndOnlyAPrefixSent)
     EXPECT_FALSE(Texts().contains(QStringLiteral("Sending Completed")));
     EXPECT_TRUE(prompts.notices.empty());
     ExpectIdle();
-    EXPECT_NO_THROW(SerialPort{device->SlavePath()}) << "port left open";
+    EXPECT_NO_THROW((SerialPort{device->SlavePath(), kDeviceLine, kDeviceReadTimeouts})) << "port left open";
     device->Stop();
     const std::vector<std::uint8_t> got = StepBytesOf(*device);
     EXPECT_LT(got.size(), stream.StepBytes());
@@ -370,7 +371,7 @@ TEST_F(LiveTransfer, ClosingAsksFirstAndCancellingClosesWithNoThreadLeft)
     EXPECT_FALSE(frame->TransferRunning());
     EXPECT_EQ(frame->StatusText(), "Transfer cancelled");
     EXPECT_EQ(ThreadCount(), threads) << "the transfer's threads outlived the window";
-    EXPECT_NO_THROW(SerialPort{device->SlavePath()}) << "port left open";
+    EXPECT_NO_THROW((SerialPort{device->SlavePath(), kDeviceLine, kDeviceReadTimeouts})) << "port left open";
 }
 
 TEST_F(LiveTransfer, NewAndOpenAskFirstAndGoOnOnlyOnceCancelled)

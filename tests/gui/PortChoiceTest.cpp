@@ -22,6 +22,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DeviceLine.h"
 #include "DeviceSimulator.h"
 #include "FastDevice.h"
 #include "MainFrm.h"
@@ -266,7 +267,7 @@ TEST_P(PortDialogTest, RunsTheHandshakeOnceSaysHowItWentAndLeavesThePortFree)
     EXPECT_TRUE(dialog.TestResult()->text().startsWith(QString::fromUtf8(c.says)))
         << dialog.TestResult()->text().toStdString();
     if (device) {
-        EXPECT_NO_THROW(SerialPort{path}) << "port left open";
+        EXPECT_NO_THROW((SerialPort{path, kDeviceLine, kDeviceReadTimeouts})) << "port left open";
         EXPECT_TRUE(device->Steps().empty()) << "a test sends no picture";
     }
 }

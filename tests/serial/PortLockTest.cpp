@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DeviceLine.h"
 #include "Eventually.h"
 #include "PortLock.h"
 #include "PseudoTerminal.h"
@@ -151,7 +152,7 @@ TEST_F(PortLockTest, ProcessHoldingTheMasterSideTooIsTheDeviceNotAHolder)
 
 TEST_F(PortLockTest, OpenPortKeepsItsLockFileAndRemovesItAtClose)
 {
-    std::optional<SerialPort> port(pty.SlavePath());
+    std::optional<SerialPort> port(std::in_place, pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     ASSERT_TRUE(fs::exists(LockFile()));
     EXPECT_EQ(Slurp(LockFile()), std::string(10 - std::to_string(getpid()).size(), ' ') + std::to_string(getpid()) + "\n");
     // A second port of this process is refused by the open's own lock, and
@@ -209,7 +210,7 @@ TEST_F(PortLockTest, LockFileOfAProcessWithoutTheDeviceIsStale)
         }
         WriteOldLockFile(owner);
         {
-            SerialPort port(pty.SlavePath());
+            SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
             EXPECT_TRUE(LockFileIsOurs());
         }
         EXPECT_FALSE(fs::exists(LockFile()));
@@ -225,7 +226,7 @@ TEST_F(PortLockTest, LockFileIsReadableByEveryUserWhateverTheUmask)
 {
     const mode_t umaskBefore = umask(077);
     {
-        SerialPort port(pty.SlavePath());
+        SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
         EXPECT_EQ(fs::status(LockFile()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     }
@@ -255,7 +256,7 @@ TEST_F(PortLockTest, RacesOverAStaleLockEndWithOneWinnerThatKeepsItsLockFile)
             [[maybe_unused]] ssize_t moved = read(start[0], &byte, 1);
             std::string report;
             try {
-                SerialPort port(path);
+                SerialPort port(path, kDeviceLine, kDeviceReadTimeouts);
                 report = LockFileIsOurs() ? "W" : "w";
                 moved = read(go[0], &byte, 1);  // until the other has given up
                 if (!LockFileIsOurs())
@@ -301,7 +302,7 @@ TEST_F(PortLockTest, StaleLockFileIsRemovedAndTheOpenGoesAhead)
     for (const std::string& stale : {std::to_string(GonePid()), std::string("garbage"), std::string()}) {
         std::ofstream(LockFile()) << stale;
         {
-            SerialPort port(pty.SlavePath());
+            SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
             EXPECT_EQ(std::stoi(Slurp(LockFile())), getpid()) << "stale: '" << stale << "'";
         }
         EXPECT_FALSE(fs::exists(LockFile()));

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "DeviceLine.h"
 #include "PosixSerialLine.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
@@ -45,7 +46,7 @@ TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
 TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
 {
     PseudoTerminal pty;
-    std::optional<SerialPort> first(pty.SlavePath());
+    std::optional<SerialPort> first(std::in_place, pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     const auto error = SetupError(pty.SlavePath());
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
@@ -79,7 +80,7 @@ TEST(PortSetup, SetsTheLineFromScratch)
     cfsetospeed(&before, B1200);
     ASSERT_EQ(tcsetattr(pty.Slave(), TCSANOW, &before), 0);
 
-    SerialPort port(pty.SlavePath());
+    SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     termios line{};
     ASSERT_EQ(tcgetattr(pty.Slave(), &line), 0);
     EXPECT_EQ(cfgetispeed(&line), B9600);

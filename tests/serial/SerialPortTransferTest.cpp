@@ -15,6 +15,7 @@
 #include <termios.h>
 #endif
 
+#include "DeviceLine.h"
 #include "Eventually.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
@@ -71,7 +72,7 @@ protected:
     PseudoTerminal pty;
     std::deque<Bytes> handedOver;
     std::array<std::atomic<std::uint8_t>, 16> got{};  // what the reader fills
-    SerialPort port{pty.SlavePath()};
+    SerialPort port{pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts};
 };
 
 TEST_F(PortOnPty, WriteRightAfterSetupArrivesOnce)
@@ -284,15 +285,15 @@ TEST_F(PortOnPty, SecondReadWhilePollingIsRefusedAfterTheBound)
 TEST(PortTeardown, IdlePortEndsItsWorkersAndFreesTheDevice)
 {
     PseudoTerminal pty;
-    std::optional<SerialPort> port(pty.SlavePath());
+    std::optional<SerialPort> port(std::in_place, pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     EXPECT_LT(Took([&] { port.reset(); }), kPatience);
-    EXPECT_NO_THROW(SerialPort{pty.SlavePath()});
+    EXPECT_NO_THROW((SerialPort{pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts}));
 }
 
 TEST(PortTeardown, CloseIsIdempotentAndHandOffsAfterItAreRefused)
 {
     PseudoTerminal pty;
-    SerialPort port(pty.SlavePath());
+    SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     const std::uint8_t byte = 1;
     std::atomic<std::uint8_t> reply{0};
     port.Close();
@@ -309,7 +310,7 @@ TEST(PortTeardown, StreamHandedOverJustBeforeItArrivesWhole)
     const Bytes stream = Pattern(60000);  // more than the terminal holds at once
     auto received = std::async(std::launch::async, [&] { return pty.Receive(stream.size(), 20s); });
     {
-        SerialPort port(pty.SlavePath());
+        SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
         ASSERT_TRUE(port.Write(stream.data(), static_cast<std::uint32_t>(stream.size())));
         port.Close();
         EXPECT_FALSE(port.OutputDiscarded());

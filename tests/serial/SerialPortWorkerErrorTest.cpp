@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "DeviceLine.h"
 #include "FakeLine.h"
 #include "SerialPort.h"
 
@@ -68,7 +69,7 @@ class WorkerFails : public testing::TestWithParam<WorkerFailure> {};
 TEST_P(WorkerFails, IsRecordedAndTheWorkerStops)
 {
     const WorkerFailure& c = GetParam();
-    SerialPort port("fake", std::make_unique<FakeLine>(c.script, std::make_shared<FakeLine::Record>()));
+    SerialPort port("fake", kDeviceLine, kDeviceReadTimeouts, std::make_unique<FakeLine>(c.script, std::make_shared<FakeLine::Record>()));
     const std::uint8_t byte = 1;
     std::atomic<std::uint8_t> reply{0};
     const auto handOff = [&] { return c.worker == Worker::Writer ? port.Write(&byte, 1) : port.Read(&reply, 1); };
@@ -100,7 +101,7 @@ TEST(WorkerError, FirstOneWins)
     FakeLine::Script script;
     script.write = Failed(Status::TransferFailed, {EIO});
     script.read = Failed(Status::TransferFailed, {EBADF});
-    SerialPort port("fake", std::make_unique<FakeLine>(script, std::make_shared<FakeLine::Record>()));
+    SerialPort port("fake", kDeviceLine, kDeviceReadTimeouts, std::make_unique<FakeLine>(script, std::make_shared<FakeLine::Record>()));
     const std::uint8_t byte = 1;
     port.Write(&byte, 1);
     ASSERT_TRUE(ErrorWithin(port, 3s));

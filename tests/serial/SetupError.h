@@ -1,16 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "DeviceLine.h"
 #include "SerialPort.h"
 
-// The error that constructing a SerialPort from `args` raised, if any.
-template <typename... Args>
-std::optional<PortException> SetupError(Args&&... args)
+// The error that opening `device` for the drawing device raised, if any: on
+// `line` where one is given, else on this platform's.
+inline std::optional<PortException> SetupError(const std::string& device,
+                                               std::unique_ptr<SerialLine> line = MakeSerialLine())
 {
     try {
-        SerialPort port(std::forward<Args>(args)...);
+        SerialPort port(device, kDeviceLine, kDeviceReadTimeouts, std::move(line));
     } catch (const PortException& e) {
         return e;
     }

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "DeviceLine.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
 #include "SetupError.h"
@@ -29,7 +30,7 @@ bool UnderWine()
 TEST(Win32PortSetup, SetsTheLineTheDeviceExpects)
 {
     PseudoTerminal pty;
-    SerialPort port(pty.SlavePath());
+    SerialPort port(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     EXPECT_EQ(pty.SlaveSettings(), std::to_string(kLineRate) + " cs8 -parenb -cstopb crtscts");
 }
 
@@ -59,7 +60,7 @@ TEST(Win32PortSetup, SecondPortOnTheSameDeviceIsRefused)
     if (UnderWine())
         GTEST_SKIP() << "wine lets a second opener share the port";
     PseudoTerminal pty;
-    SerialPort first(pty.SlavePath());
+    SerialPort first(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     const auto error = SetupError(pty.SlavePath());
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->message, "Could not get Port Handle");
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(line.Open(pty.SlavePath()));
-        ASSERT_FALSE(line.SetTimeouts(SerialPort::kReadTimeouts));
+        ASSERT_FALSE(line.SetTimeouts(kDeviceReadTimeouts));
         ASSERT_FALSE(line.Configure(kDeviceLine));
         ASSERT_FALSE(line.PrepareWrites());
         ASSERT_FALSE(line.PrepareReads());

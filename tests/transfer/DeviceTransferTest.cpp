@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeviceLine.h"
 #include "DeviceProtocol.h"
 #include "DeviceSimulator.h"
 #include "DeviceTransfer.h"
@@ -88,7 +89,7 @@ TEST_P(SilentDevice, TimesOutAfterTheLimitAndClosesThePort)
         EXPECT_EQ(report.statuses,
                   (std::vector<std::string>{"Attempting Handshake", "Export timeout: cannot find device!"}));
         EXPECT_TRUE(report.errors.empty());
-        EXPECT_NO_THROW(SerialPort{device.SlavePath()}) << "port left open";
+        EXPECT_NO_THROW((SerialPort{device.SlavePath(), kDeviceLine, kDeviceReadTimeouts})) << "port left open";
     }
     EXPECT_GT(device.HandshakeBytes(), 1u);
     EXPECT_TRUE(StepBytesOf(device).empty());
@@ -448,7 +449,7 @@ TEST_P(CancelledTransfer, EndsWithItsOwnTextAndSendsOnlyAPrefix)
     EXPECT_EQ(report.statuses.back(), "Transfer cancelled");
     EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Sending Completed"), 0);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_NO_THROW(SerialPort{device.SlavePath()}) << "port left open";
+    EXPECT_NO_THROW((SerialPort{device.SlavePath(), kDeviceLine, kDeviceReadTimeouts})) << "port left open";
     device.Stop();
     const std::vector<std::uint8_t> got = StepBytesOf(device);
     EXPECT_LT(got.size(), stream.StepBytes());

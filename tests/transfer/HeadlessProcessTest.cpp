@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DeviceLine.h"
 #include "PictureFiles.h"
 #include "DeviceSimulator.h"
 #include "FastDevice.h"
@@ -183,7 +184,7 @@ TEST_P(StoppedSend, CancelsClosesTheLineAndExitsWithTheSignalsStatus)
     close(line);
     EXPECT_EQ(exclusive, 0);
     EXPECT_FALSE(fs::exists(fs::path(PortLock::DefaultFolder()) / PortLock::LockName(device.SlavePath())));
-    EXPECT_NO_THROW(SerialPort{device.SlavePath()});
+    EXPECT_NO_THROW((SerialPort{device.SlavePath(), kDeviceLine, kDeviceReadTimeouts}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
