@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Messages.h"
+
 namespace {
 
 using Kind = DialogControl::Kind;
@@ -21,16 +23,16 @@ constexpr DialogLayout kAbout{100, "About Orvindel", "MS Sans Serif", 8, 235, 55
 constexpr int kCancel = 2;
 
 constexpr std::array kPortControls{
-    DialogControl{Kind::Text, -1, 7, 7, 246, 8, "Serial devices present:"},
+    DialogControl{Kind::Text, -1, 7, 7, 246, 8, message::kPortsPresent},
     DialogControl{Kind::ListBox, port_dialog::kPorts, 7, 18, 246, 68, ""},
-    DialogControl{Kind::Label, -1, 7, 92, 30, 8, "&Device:"},
+    DialogControl{Kind::Label, -1, 7, 92, 30, 8, message::kDeviceLabel},
     DialogControl{Kind::Edit, port_dialog::kDevice, 40, 90, 213, 12, ""},
     DialogControl{Kind::Text, port_dialog::kNote, 7, 106, 246, 18, ""},
     DialogControl{Kind::DefaultButton, kOk, 149, 128, 50, 14, "OK"},
-    DialogControl{Kind::Button, kCancel, 203, 128, 50, 14, "Cancel"},
+    DialogControl{Kind::Button, kCancel, 203, 128, 50, 14, message::kCancelButton},
 };
 
-constexpr DialogLayout kPort{101, "Serial Port", "MS Shell Dlg", 8, 260, 149, kPortControls};
+constexpr DialogLayout kPort{101, message::kPortTitle, "MS Shell Dlg", 8, 260, 149, kPortControls};
 
 }  // namespace
 

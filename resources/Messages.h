@@ -42,12 +42,86 @@ inline constexpr const char* kTooManyPoints = "The file %1 holds more points tha
 inline constexpr const char* kPointsDropped = "Its first %1 points were opened; the other %2 were dropped.";
 inline constexpr const char* kNotStarted = "The picture could not be started.";
 inline constexpr const char* kSaveChanges = "Save changes to %1?";
+inline constexpr const char* kSaveButton = "&Save";
+inline constexpr const char* kDiscardButton = "&Discard";
+inline constexpr const char* kOpenTitle = "Open";
+inline constexpr const char* kSaveAsTitle = "Save As";
 
 // Closing, New or Open while a transfer runs.
 inline constexpr const char* kStillSending = "The picture is still being sent to the device.";
 inline constexpr const char* kCancelToGoOn = "Cancel the transfer to go on? The device keeps what it has received.";
 inline constexpr const char* kCancelTransfer = "Cancel the Transfer";
 inline constexpr const char* kKeepSending = "Keep Sending";
+
+// Program ATMEL with the system console as its port.
+inline constexpr const char* kConsolePort = "%1 is the system console.";
+inline constexpr const char* kConsoleWouldGetPicture =
+    "Program ATMEL would write its handshake and the picture onto the machine's console, not to a device. Open it all "
+    "the same?";
+inline constexpr const char* kOpenIt = "Open It";
+
+// The window's status bar and the transfer's controls in it.
+inline constexpr const char* kPortPaneTip = "The serial port that Program ATMEL opens";
+inline constexpr const char* kClickPointsFirst = "Click points first";
+inline constexpr const char* kTimeToDraw = "%1 to draw";
+inline constexpr const char* kCancelButton = "Cancel";
+inline constexpr const char* kCancelTip = "Stop sending the picture (Esc)";
+inline constexpr const char* kDrawingTip =
+    "Worked out from the picture, the line's pace and the pen speed of File > Serial Port...; the device itself says "
+    "nothing";
+inline constexpr const char* kDrawingDone = "Drawing done (estimated)";
+inline constexpr const char* kDrawingLeft = "Drawing: %1 left";
+inline constexpr const char* kSendingTo = "Sending the picture to %1";
+// Qt's progress bar puts the bytes sent for "%v" and all of them for "%m".
+inline constexpr const char* kProgressBytes = "%v of %m bytes";
+
+// File > Serial Port... and the device's settings.
+inline constexpr const char* kPortTitle = "Serial Port";
+inline constexpr const char* kPortsPresent = "Serial devices present:";
+inline constexpr const char* kNoPorts = "No serial devices found.";
+inline constexpr const char* kSystemConsoleMark = "(system console)";
+inline constexpr const char* kDeviceLabel = "&Device:";
+inline constexpr const char* kDeviceExample = "/dev/ttyUSB0";
+inline constexpr const char* kRunUsesOption =
+    "This run uses %1, named with --port; the port chosen here is used from the next start.";
+inline constexpr const char* kRunUsesVariable =
+    "This run uses %1, named in ORVINDEL_PORT; the port chosen here is used once that is unset.";
+inline constexpr const char* kDeviceSettings = "Device settings";
+inline constexpr const char* kPenSpeedLabel = "&Pen speed, steps per second:";
+inline constexpr const char* kPenSpeedTip = "The firmware's ORV_MAX_PULSE_RATE; its default is %1";
+inline constexpr const char* kReturnToStart = "The pen goes &back to its start after each picture";
+inline constexpr const char* kTestButton = "&Test";
+inline constexpr const char* kTestTip = "Runs the handshake once with the device in the field, and closes the port again";
+inline constexpr const char* kRefreshButton = "&Refresh";
+inline constexpr const char* kTestOnConsole = "%1 is the system console: Test writes nothing there.";
+inline constexpr const char* kTesting = "Testing %1...";
+inline constexpr const char* kDeviceAnswered = "The device answered.";
+
+// Import and Export.
+inline constexpr const char* kImportTitle = "Import";
+inline constexpr const char* kExportTitle = "Export";
+inline constexpr const char* kImportFilter = "SVG drawing (*.svg)";
+inline constexpr const char* kExportFilter = "SVG drawing (*.svg);;Device byte stream (*.bin)";
+inline constexpr const char* kDrawingSize = "The drawing is %1 x %2 units in its file.";
+inline constexpr const char* kWidthLabel = "&Width:";
+inline constexpr const char* kHeightLabel = "Height:";
+inline constexpr const char* kUnitsSuffix = " units";
+inline constexpr const char* kUnits = "%1 units";
+inline constexpr const char* kTooFineForPoints = "At this size even a straight line needs more than %1 points.";
+inline constexpr const char* kFittedLine = "%1 points; the line moves by at most %2 units.";
+inline constexpr const char* kCannotImport = "Cannot import the file %1.";
+inline constexpr const char* kCannotExport = "Cannot export the file %1.";
+inline constexpr const char* kTooFineForPicture =
+    "At this size even a straight line needs more points than a picture holds.";
+inline constexpr const char* kNotSvg = "It is not an SVG drawing that can be read.";
+inline constexpr const char* kNoPath = "It holds no path or polyline.";
+
+// The settings file or key.
+inline constexpr const char* kSettingsNotSaved =
+    "The settings could not be saved: the port chosen and the recent files are kept only until Orvindel ends.";
+inline constexpr const char* kRegistryRefused = "The registry refused them.";
+inline constexpr const char* kSettingsReason = "%1: %2.";
+inline constexpr const char* kNotWritten = "it could not be written";
 
 // `text` with "%1" replaced by `first` and "%2" by `second`.
 inline std::string Fill(std::string_view text, std::string_view first, std::string_view second = {})

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "FileNames.h"
-#include "Messages.h"
+#include "MessageText.h"
 #include "PortDialog.h"
 #include "StringTable.h"
 
@@ -41,8 +41,8 @@ Prompts::SaveChoice DialogPrompts::AskToSave(const std::string& title)
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
     box.setDefaultButton(QMessageBox::Save);
     // Not every platform gives these buttons a mnemonic, and Alt+D must press Discard.
-    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Save)->setText(MessageText(message::kSaveButton));
+    box.button(QMessageBox::Discard)->setText(MessageText(message::kDiscardButton));
     switch (box.exec()) {
     case QMessageBox::Save:
         return SaveChoice::Save;
@@ -55,7 +55,7 @@ Prompts::SaveChoice DialogPrompts::AskToSave(const std::string& title)
 
 std::optional<std::filesystem::path> DialogPrompts::AskOpenPath()
 {
-    QFileDialog dialog(owner, QStringLiteral("Open"), QString(), Filter());
+    QFileDialog dialog(owner, MessageText(message::kOpenTitle), QString(), Filter());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
@@ -65,7 +65,7 @@ std::optional<std::filesystem::path> DialogPrompts::AskOpenPath()
 
 std::optional<std::filesystem::path> DialogPrompts::AskSavePath(const std::filesystem::path& suggested)
 {
-    QFileDialog dialog(owner, QStringLiteral("Save As"), FileNameOf(suggested), Filter());
+    QFileDialog dialog(owner, MessageText(message::kSaveAsTitle), FileNameOf(suggested), Filter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromUtf8(DocumentTemplateField(4)).remove(0, 1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
@@ -90,11 +90,11 @@ void DialogPrompts::ShowNotice(const std::string& text, const std::string& detai
 
 bool DialogPrompts::AskToCancelTransfer()
 {
-    QMessageBox box(QMessageBox::Question, Caption(), Text(message::kStillSending),
+    QMessageBox box(QMessageBox::Question, Caption(), MessageText(message::kStillSending),
         QMessageBox::NoButton, owner);
-    box.setInformativeText(Text(message::kCancelToGoOn));
-    QPushButton* cancel = box.addButton(Text(message::kCancelTransfer), QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(Text(message::kKeepSending), QMessageBox::RejectRole);
+    box.setInformativeText(MessageText(message::kCancelToGoOn));
+    QPushButton* cancel = box.addButton(MessageText(message::kCancelTransfer), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(MessageText(message::kKeepSending), QMessageBox::RejectRole);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
     box.exec();
@@ -104,9 +104,9 @@ bool DialogPrompts::AskToCancelTransfer()
 bool DialogPrompts::AskToOpenConsole(const std::string& device)
 {
     QMessageBox box(QMessageBox::Warning, Caption(),
-        QStringLiteral("%1 is the system console.").arg(Text(device)), QMessageBox::NoButton, owner);
-    box.setInformativeText(QStringLiteral("Program ATMEL would write its handshake and the picture onto the machine's console, not to a device. Open it all the same?"));
-    QPushButton* open = box.addButton(QStringLiteral("Open It"), QMessageBox::AcceptRole);
+        MessageText(message::kConsolePort).arg(Text(device)), QMessageBox::NoButton, owner);
+    box.setInformativeText(MessageText(message::kConsoleWouldGetPicture));
+    QPushButton* open = box.addButton(MessageText(message::kOpenIt), QMessageBox::AcceptRole);
     QPushButton* keep = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);

@@ -7,25 +7,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "MessageText.h"
 #include "Points.h"
 
 CImportDialog::CImportDialog(QSizeF drawingSize, std::function<FittedLine(double)> fitAt, QWidget* parent)
     : QDialog(parent), size(drawingSize), fit(std::move(fitAt))
 {
-    setWindowTitle(QStringLiteral("Import"));
+    setWindowTitle(MessageText(message::kImportTitle));
     auto* form = new QFormLayout;
     width = new QDoubleSpinBox(this);
     width->setObjectName(QStringLiteral("width"));
     width->setDecimals(1);
     width->setRange(size.width() > 0 ? 0.1 : 0, size.width() > 0 ? 2e9 : 0);
     width->setValue(size.width());
-    width->setSuffix(QStringLiteral(" units"));
+    width->setSuffix(MessageText(message::kUnitsSuffix));
     height = new QLabel(this);
     outcome = new QLabel(this);
     outcome->setObjectName(QStringLiteral("outcome"));
-    form->addRow(new QLabel(QStringLiteral("The drawing is %1 x %2 units in its file.").arg(size.width()).arg(size.height()), this));
-    form->addRow(QStringLiteral("&Width:"), width);
-    form->addRow(QStringLiteral("Height:"), height);
+    form->addRow(new QLabel(MessageText(message::kDrawingSize).arg(size.width()).arg(size.height()), this));
+    form->addRow(MessageText(message::kWidthLabel), width);
+    form->addRow(MessageText(message::kHeightLabel), height);
     form->addRow(outcome);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok = buttons->button(QDialogButtonBox::Ok);
@@ -56,15 +57,15 @@ QString CImportDialog::Outcome() const
 
 void CImportDialog::ShowOutcome()
 {
-    height->setText(QStringLiteral("%1 units").arg(size.height() * Scale(), 0, 'f', 1));
+    height->setText(MessageText(message::kUnits).arg(size.height() * Scale(), 0, 'f', 1));
     const FittedLine fitted = fit(Scale());
     ok->setEnabled(fitted.fits);
     if (!fitted.fits) {
-        outcome->setText(QStringLiteral("At this size even a straight line needs more than %1 points.")
+        outcome->setText(MessageText(message::kTooFineForPoints)
                              .arg(Points::kCapacity));
         return;
     }
-    outcome->setText(QStringLiteral("%1 points; the line moves by at most %2 units.")
+    outcome->setText(MessageText(message::kFittedLine)
                          .arg(PointsAfterSplit(fitted.points))
                          .arg(fitted.deviation, 0, 'f', 1));
 }

@@ -21,6 +21,7 @@
 #include "DeviceTransfer.h"
 #include "Icons.h"
 #include "MenuTable.h"
+#include "MessageText.h"
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
 #include "StringTable.h"
@@ -328,7 +329,7 @@ void CMainFrame::CreateStatusBar()
     statusBar()->addPermanentWidget(pointCountPane);
     portPane = new QLabel(this);
     portPane->setObjectName(QStringLiteral("port"));
-    portPane->setToolTip(QStringLiteral("The serial port that Program ATMEL opens"));
+    portPane->setToolTip(MessageText(message::kPortPaneTip));
     statusBar()->addPermanentWidget(portPane);
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         const QString text = QString::fromUtf8(ResourceString(kIndicatorTexts[i]));

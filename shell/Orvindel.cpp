@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "CommandLine.h"
+#include "MessageText.h"
 #include "PortName.h"
 #include "Prompts.h"
 #include "Commands.h"
@@ -168,10 +169,10 @@ void COrvindelApp::OnSerialPort()
     const QString inUse = QString::fromStdString(frame->PortDevice());
     QString note;
     if (portSource == PortChoice::Source::Option)
-        note = QStringLiteral("This run uses %1, named with --port; the port chosen here is used from the next start.")
+        note = MessageText(message::kRunUsesOption)
                    .arg(inUse);
     else if (portSource == PortChoice::Source::Environment)
-        note = QStringLiteral("This run uses %1, named in ORVINDEL_PORT; the port chosen here is used once that is unset.")
+        note = MessageText(message::kRunUsesVariable)
                    .arg(inUse);
     const QString stored = StoredPort(settingsStore);
     DeviceMotion motion = ReadDeviceMotion(&settingsStore);
@@ -215,9 +216,7 @@ void COrvindelApp::SettingsSaved(bool saved)
     if (saved || settingsProblemShown)
         return;
     settingsProblemShown = true;
-    prompts->ShowWarning("The settings could not be saved: the port chosen and the recent files are kept only "
-                         "until Orvindel ends.",
-                         SettingsProblem().toStdString());
+    prompts->ShowWarning(message::kSettingsNotSaved, SettingsProblem().toStdString());
 }
 
 // Laid out from the same table as the Windows resource script's dialog 100.

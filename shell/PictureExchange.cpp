@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "ImportDialog.h"
+#include "MessageText.h"
 #include "OrvindelDoc.h"
 #include "Prompts.h"
 #include "SaveFile.h"
@@ -36,14 +37,14 @@ std::vector<Point> PointsOf(COrvindelDoc& document)
 
 QString DialogExchangePrompts::AskImportPath()
 {
-    return QFileDialog::getOpenFileName(owner, QStringLiteral("Import"), QString(),
-        QStringLiteral("SVG drawing (*.svg)"));
+    return QFileDialog::getOpenFileName(owner, MessageText(message::kImportTitle), QString(),
+        MessageText(message::kImportFilter));
 }
 
 QString DialogExchangePrompts::AskExportPath(const QString& suggested)
 {
-    QFileDialog dialog(owner, QStringLiteral("Export"), suggested,
-        QStringLiteral("SVG drawing (*.svg);;Device byte stream (*.bin)"));
+    QFileDialog dialog(owner, MessageText(message::kExportTitle), suggested,
+        MessageText(message::kExportFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("svg"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -70,7 +71,7 @@ bool PictureExchange::Import()
 
 bool PictureExchange::ImportFile(const QString& path)
 {
-    const std::string failed = "Cannot import the file " + Shown(path) + ".";
+    const std::string failed = message::Fill(message::kCannotImport, Shown(path));
     QString error;
     const std::optional<QPainterPath> shape = ReadSvgShape(path, error);
     if (!shape) {
@@ -84,7 +85,7 @@ bool PictureExchange::ImportFile(const QString& path)
         return false;
     FittedLine fitted = fit(*scale);
     if (!fitted.fits) {
-        prompts.ShowError(failed, "At this size even a straight line needs more points than a picture holds.");
+        prompts.ShowError(failed, message::kTooFineForPicture);
         return false;
     }
     // The click rule's own splitting, so that every step fits the device's byte.
@@ -111,7 +112,7 @@ bool PictureExchange::ExportFile(const QString& path)
             const DeviceStream stream = document.EncodeForDevice();
             bytes.assign(stream.bytes.begin(), stream.bytes.end());
         } catch (const std::exception& e) {
-            prompts.ShowError("Cannot export the file " + Shown(path) + ".", e.what());
+            prompts.ShowError(message::Fill(message::kCannotExport, Shown(path)), e.what());
             return false;
         }
     } else {
@@ -119,7 +120,7 @@ bool PictureExchange::ExportFile(const QString& path)
     }
     const std::string error = SaveFileContents(std::filesystem::path(path.toStdString()), bytes);
     if (!error.empty()) {
-        prompts.ShowError("Cannot export the file " + Shown(path) + ".", error);
+        prompts.ShowError(message::Fill(message::kCannotExport, Shown(path)), error);
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceTransfer.h"
+#include "MessageText.h"
 #include "PortName.h"
 #include "TransferReport.h"
 
@@ -48,7 +49,7 @@ QString ItemText(const PortInfo& port)
     QString text = QString::fromStdString(port.device) + QStringLiteral("  ") + QString::fromStdString(port.description);
     // Handshake bytes sent there would land on the machine's console.
     if (port.systemConsole)
-        text += QStringLiteral("  (system console)");
+        text += QStringLiteral("  ") + MessageText(message::kSystemConsoleMark);
     if (!port.byId.empty())
         text += QLatin1Char('\n') + QString::fromStdString(port.byId);
     return text;
@@ -60,9 +61,9 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     const DeviceMotion& motion, QWidget* parent, std::function<std::vector<PortInfo>()> relist)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Serial Port"));
+    setWindowTitle(MessageText(message::kPortTitle));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Serial devices present:"), this));
+    layout->addWidget(new QLabel(MessageText(message::kPortsPresent), this));
 
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("ports"));
@@ -72,8 +73,8 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     auto* form = new QFormLayout;
     field = new QLineEdit(current, this);
     field->setObjectName(QStringLiteral("device"));
-    field->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
-    form->addRow(QStringLiteral("&Device:"), field);
+    field->setPlaceholderText(MessageText(message::kDeviceExample));
+    form->addRow(MessageText(message::kDeviceLabel), field);
     layout->addLayout(form);
 
     if (!note.isEmpty()) {
@@ -83,16 +84,16 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
         layout->addWidget(shown);
     }
 
-    auto* device = new QGroupBox(QStringLiteral("Device settings"), this);
+    auto* device = new QGroupBox(MessageText(message::kDeviceSettings), this);
     auto* deviceForm = new QFormLayout(device);
     penSpeed = new QSpinBox(device);
     penSpeed->setObjectName(QStringLiteral("penSpeed"));
     penSpeed->setRange(DeviceMotion::kLowestPenSpeed, DeviceMotion::kHighestPenSpeed);
     penSpeed->setValue(motion.penSpeed);
-    penSpeed->setToolTip(QStringLiteral("The firmware's ORV_MAX_PULSE_RATE; its default is %1")
+    penSpeed->setToolTip(MessageText(message::kPenSpeedTip)
                              .arg(DeviceMotion::kDefaultPenSpeed));
-    deviceForm->addRow(QStringLiteral("&Pen speed, steps per second:"), penSpeed);
-    returnToStart = new QCheckBox(QStringLiteral("The pen goes &back to its start after each picture"), device);
+    deviceForm->addRow(MessageText(message::kPenSpeedLabel), penSpeed);
+    returnToStart = new QCheckBox(MessageText(message::kReturnToStart), device);
     returnToStart->setObjectName(QStringLiteral("returnToStart"));
     returnToStart->setChecked(motion.returnToStart);
     deviceForm->addRow(returnToStart);
@@ -104,12 +105,12 @@ CPortDialog::CPortDialog(const std::vector<PortInfo>& ports, const QString& curr
     layout->addWidget(testResult);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    test = buttons->addButton(QStringLiteral("&Test"), QDialogButtonBox::ActionRole);
-    test->setToolTip(QStringLiteral("Runs the handshake once with the device in the field, and closes the port again"));
+    test = buttons->addButton(MessageText(message::kTestButton), QDialogButtonBox::ActionRole);
+    test->setToolTip(MessageText(message::kTestTip));
     connect(test, &QPushButton::clicked, this, &CPortDialog::StartTest);
     if (relist) {
         // An adapter plugged in or out while the dialog is open.
-        refresh = buttons->addButton(QStringLiteral("&Refresh"), QDialogButtonBox::ResetRole);
+        refresh = buttons->addButton(MessageText(message::kRefreshButton), QDialogButtonBox::ResetRole);
         connect(refresh, &QPushButton::clicked, this, [this, relist] {
             const QSignalBlocker quiet(list);
             ShowPorts(relist(), Choice());
@@ -145,12 +146,12 @@ void CPortDialog::StartTest()
     EndTest();
     const std::string device = ResolvePortName(Choice().toStdString());
     if (IsConsoleDevice(device, consoleList())) {
-        testResult->setText(QStringLiteral("%1 is the system console: Test writes nothing there.")
+        testResult->setText(MessageText(message::kTestOnConsole)
                                 .arg(QString::fromStdString(device)));
         return;
     }
     test->setEnabled(false);
-    testResult->setText(QStringLiteral("Testing %1...").arg(QString::fromStdString(device)));
+    testResult->setText(MessageText(message::kTesting).arg(QString::fromStdString(device)));
     auto report = std::make_shared<TestReport>();
     tester = std::make_unique<DeviceTransfer>(device, *report);
     testing = std::thread([this, report] {
@@ -158,7 +159,7 @@ void CPortDialog::StartTest()
         QMetaObject::invokeMethod(this, [this, report, outcome] {
             QString said;
             if (outcome == DeviceTransfer::Outcome::Sent)
-                said = QStringLiteral("The device answered.");
+                said = MessageText(message::kDeviceAnswered);
             else if (!report->error.empty())
                 said = QString::fromStdString(report->error + "\n" + report->detail);
             else
@@ -187,7 +188,7 @@ void CPortDialog::ShowPorts(const std::vector<PortInfo>& ports, const QString& c
             list->setCurrentItem(item);
     }
     if (ports.empty()) {
-        auto* none = new QListWidgetItem(QStringLiteral("No serial devices found."), list);
+        auto* none = new QListWidgetItem(MessageText(message::kNoPorts), list);
         none->setFlags(Qt::NoItemFlags);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "Commands.h"
 #include "DeviceTransfer.h"
+#include "MessageText.h"
 #include "OrvindelDoc.h"
 #include "OrvindelView.h"
 #include "PortChoice.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The progress bar's text, the one place that counts the bytes; %v and %m
 // are the bytes sent and the bytes in all.
-const QString kProgressFormat = QStringLiteral("%v of %m bytes");
+const QString kProgressFormat = MessageText(message::kProgressBytes);
 
 }  // namespace
 
@@ -76,8 +77,8 @@ void CMainFrame::UpdateProgramHint()
         // The command itself still answers an empty picture with "File is Empty!".
         const DeviceStream stream = doc->EncodeForDevice();
         hint = stream.steps == 0
-            ? QStringLiteral("Click points first")
-            : QString::fromStdString(AboutText(DrawingEstimate(stream, motion).Total()) + " to draw");
+            ? MessageText(message::kClickPointsFirst)
+            : MessageText(message::kTimeToDraw).arg(QString::fromStdString(AboutText(DrawingEstimate(stream, motion).Total())));
     } catch (const std::length_error&) {
         // Too long to send: the command says so when it is chosen.
     }
@@ -103,8 +104,8 @@ void CMainFrame::CreateTransferControls()
 {
     cancelButton = new QToolButton(this);
     cancelButton->setObjectName(QStringLiteral("transferCancel"));
-    cancelButton->setText(QStringLiteral("Cancel"));
-    cancelButton->setToolTip(QStringLiteral("Stop sending the picture (Esc)"));
+    cancelButton->setText(MessageText(message::kCancelButton));
+    cancelButton->setToolTip(MessageText(message::kCancelTip));
     cancelButton->hide();
     statusBar()->insertPermanentWidget(0, cancelButton);
     connect(cancelButton, &QToolButton::clicked, this, &CMainFrame::CancelTransfer);
@@ -139,8 +140,7 @@ void CMainFrame::CreateDrawingPane()
 {
     drawingPane = new QLabel(this);
     drawingPane->setObjectName(QStringLiteral("drawing"));
-    drawingPane->setToolTip(QStringLiteral("Worked out from the picture, the line's pace and the pen speed of "
-                                           "File > Serial Port...; the device itself says nothing"));
+    drawingPane->setToolTip(MessageText(message::kDrawingTip));
     drawingPane->setContentsMargins(0, 0, drawingPane->fontMetrics().averageCharWidth() * 2, 0);
     drawingPane->hide();
     statusBar()->insertPermanentWidget(0, drawingPane);
@@ -162,8 +162,8 @@ void CMainFrame::UpdateDrawing()
         view->SetPenTrack(drawing->Estimate().DrawnPath(drawingStart, drawing->Elapsed(now)));
     if (!drawingSent)
         return;
-    drawingPane->setText(done ? QStringLiteral("Drawing done (estimated)")
-                              : QStringLiteral("Drawing: %1 left").arg(QString::fromStdString(AboutText(left))));
+    drawingPane->setText(done ? MessageText(message::kDrawingDone)
+                              : MessageText(message::kDrawingLeft).arg(QString::fromStdString(AboutText(left))));
     if (done) {
         view->SetPenTrack({});
         drawingTick.stop();
@@ -191,7 +191,7 @@ void CMainFrame::ShowTransferProgress(qint64 sentBytes, qint64 totalBytes)
         progress = new QProgressBar;
         progress->setObjectName(QStringLiteral("transferProgress"));
         progress->setFormat(kProgressFormat);
-        progress->setToolTip(QStringLiteral("Sending the picture to %1").arg(QString::fromStdString(portDevice)));
+        progress->setToolTip(MessageText(message::kSendingTo).arg(QString::fromStdString(portDevice)));
         progress->setMaximumHeight(statusBar()->sizeHint().height());
         // As wide as its longest text, so that the message pane keeps the rest.
         const QString longest = QString(kProgressFormat).replace(QStringLiteral("%v"), QString::number(totalBytes))

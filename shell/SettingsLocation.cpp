@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "MessageText.h"
 #include "StringTable.h"
 
 namespace {
@@ -54,14 +55,14 @@ bool MoveOldSettings(const QString& organisation)
 QString SettingsProblem()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("The registry refused them.");
+    return MessageText(message::kRegistryRefused);
 #else
     namespace fs = std::filesystem;
     const fs::path file = QFile::encodeName(QSettings().fileName()).toStdString();
     const fs::path folder = file.parent_path();
     std::error_code error;
     const auto Reason = [](const fs::path& path, const std::string& why) {
-        return QString::fromLocal8Bit(path.c_str()) + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str()) + '.';
+        return MessageText(message::kSettingsReason).arg(QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(why.c_str()));
     };
     if (fs::exists(folder, error) && !fs::is_directory(folder, error))
         return Reason(folder, std::strerror(ENOTDIR));
@@ -72,7 +73,7 @@ QString SettingsProblem()
     // The file is written anew beside itself, then renamed over the old one.
     if (access(folder.c_str(), W_OK) != 0 || (fs::exists(file, error) && access(file.c_str(), W_OK) != 0))
         return Reason(access(folder.c_str(), W_OK) != 0 ? folder : file, std::strerror(errno));
-    return Reason(file, "it could not be written");
+    return Reason(file, message::kNotWritten);
 #endif
 }
 

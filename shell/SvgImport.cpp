@@ -9,6 +9,8 @@
 #include <QSvgRenderer>
 #include <QTransform>
 
+#include "MessageText.h"
+
 namespace {
 
 // A paint engine that keeps the first shape drawn through it and draws nothing.
@@ -146,7 +148,7 @@ std::optional<QPainterPath> ReadSvgShape(const QString& path, QString& error)
 {
     QSvgRenderer renderer;
     if (!QFileInfo(path).isFile() || !renderer.load(path) || !renderer.isValid()) {
-        error = QStringLiteral("It is not an SVG drawing that can be read.");
+        error = MessageText(message::kNotSvg);
         return std::nullopt;
     }
     ShapeDevice device;
@@ -156,7 +158,7 @@ std::optional<QPainterPath> ReadSvgShape(const QString& path, QString& error)
         renderer.render(&painter, renderer.viewBoxF());
     }
     if (!device.Shape()) {
-        error = QStringLiteral("It holds no path or polyline.");
+        error = MessageText(message::kNoPath);
         return std::nullopt;
     }
     return device.Shape();
