@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "DeviceSettings.h"
 #include "FileName.h"
+#include "Messages.h"
 #include "PortDialog.h"
 #include "PortName.h"
 
@@ -98,9 +99,9 @@ void COrvindelApp::OnSerialPort()
     const std::string inUse = PortName(frame->PortDevice());
     std::string note;
     if (portSource == PortChoice::Source::Option)
-        note = "This run uses " + inUse + ", named with --port; the port chosen here is used from the next start.";
+        note = message::Fill(message::kRunUsesOption, inUse);
     else if (portSource == PortChoice::Source::Environment)
-        note = "This run uses " + inUse + ", named in ORVINDEL_PORT; the port chosen here is used once that is unset.";
+        note = message::Fill(message::kRunUsesVariable, inUse);
     const std::string stored = settings->Read(kPortSection, kPortKey).value_or(std::string());
     DeviceMotion motion = ReadDeviceMotion(settings.get());
     const std::string choice = frame->GetPrompts().AskPort(listPorts(), stored.empty() ? inUse : stored, note, motion);

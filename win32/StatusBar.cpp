@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "FormatText.h"
+#include "Messages.h"
 #include "Points.h"
 #include "StringTable.h"
 #include "Utf.h"
@@ -33,7 +34,7 @@ bool StatusBar::Create(HWND frame, int id, int cancelCommand)
         return false;
     progress = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, hwnd, nullptr, instance,
         nullptr);
-    cancel = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
+    cancel = CreateWindowExW(0, L"BUTTON", Widen(message::kCancelButton).c_str(), WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(cancelCommand)), instance, nullptr);
     if (progress == nullptr || cancel == nullptr)
         return false;
@@ -157,7 +158,7 @@ void StatusBar::Measure()
     widths[kPointer] = TextWidth(Widen(FormatText(ResourceString(text::kPointerAt), {-88888, -88888})));
     widths[kPointCount]
         = TextWidth(Widen(FormatText(ResourceString(text::kPointCount), {Points::kCapacity, Points::kCapacity})));
-    widths[kCancel] = TextWidth(L"Cancel") + TextWidth(L"  ");
+    widths[kCancel] = TextWidth(Widen(message::kCancelButton)) + TextWidth(L"  ");
     widths[kProgress] = TextWidth(L"Sending 00000000 of 00000000 bytes");
 }
 

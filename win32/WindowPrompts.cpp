@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Messages.h"
 #include "PortDialog.h"
 #include "StringTable.h"
 #include "Utf.h"
@@ -48,7 +49,7 @@ int WindowPrompts::Box(const std::string& text, const std::string& detail, UINT 
 
 Prompts::SaveChoice WindowPrompts::AskToSave(const std::string& title)
 {
-    switch (Box("Save changes to " + title + "?", {}, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    switch (Box(message::Fill(message::kSaveChanges, title), {}, MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDYES:
         return SaveChoice::Save;
     case IDNO:
@@ -61,8 +62,9 @@ Prompts::SaveChoice WindowPrompts::AskToSave(const std::string& title)
 std::optional<std::filesystem::path> WindowPrompts::AskOpenPath()
 {
     const std::wstring filter = Filter();
+    const std::wstring title = Widen(message::kOpenTitle);
     FileDialog file(owner, filter, {});
-    file.dialog.lpstrTitle = L"Open";
+    file.dialog.lpstrTitle = title.c_str();
     file.dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
     if (!GetOpenFileNameW(&file.dialog))
         return std::nullopt;
@@ -73,8 +75,9 @@ std::optional<std::filesystem::path> WindowPrompts::AskSavePath(const std::files
 {
     const std::wstring filter = Filter();
     const std::wstring extension = Widen(DocumentTemplateField(4).substr(1));
+    const std::wstring title = Widen(message::kSaveAsTitle);
     FileDialog file(owner, filter, suggested.wstring());
-    file.dialog.lpstrTitle = L"Save As";
+    file.dialog.lpstrTitle = title.c_str();
     file.dialog.lpstrDefExt = extension.c_str();
     file.dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
     if (!GetSaveFileNameW(&file.dialog))
@@ -99,17 +102,13 @@ void WindowPrompts::ShowNotice(const std::string& text, const std::string& detai
 
 bool WindowPrompts::AskToCancelTransfer()
 {
-    return Box("The picture is still being sent to the device.",
-               "Cancel the transfer to go on? The device keeps what it has received.",
-               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+    return Box(message::kStillSending, message::kCancelToGoOn, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
         == IDYES;
 }
 
 bool WindowPrompts::AskToOpenConsole(const std::string& device)
 {
-    return Box(device + " is the system console.",
-               "Program ATMEL would write its handshake and the picture onto the machine's console, not to a device. Open it all the same?",
-               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+    return Box(message::Fill(message::kConsolePort, device), message::kConsoleWouldGetPicture, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
         == IDYES;
 }
 
