@@ -93,5 +93,5 @@ public:
     virtual void Close() = 0;
 };
 
-// The line of this platform, not yet open.
+// The line of this platform, not yet open; its class is serial/'s own.
 std::unique_ptr<SerialLine> MakeSerialLine();

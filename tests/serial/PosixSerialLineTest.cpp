@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include "DeviceLine.h"
-#include "PosixSerialLine.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
 #include "SetupError.h"
@@ -115,9 +115,9 @@ TEST_P(PosixLineSettings, ReachTheTerminalOrAreRefused)
 {
     const OtherLine& c = GetParam();
     PseudoTerminal pty;
-    PosixSerialLine line;
-    ASSERT_FALSE(line.Open(pty.SlavePath()));
-    EXPECT_EQ(line.Configure(c.settings).code, c.refused);
+    const std::unique_ptr<SerialLine> line = MakeSerialLine();
+    ASSERT_FALSE(line->Open(pty.SlavePath()));
+    EXPECT_EQ(line->Configure(c.settings).code, c.refused);
     if (c.refused == 0) {
         termios got{};
         ASSERT_EQ(tcgetattr(pty.Slave(), &got), 0);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,7 +15,6 @@
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
 #include "SetupError.h"
-#include "Win32SerialLine.h"
 
 namespace {
 
@@ -72,22 +72,22 @@ class Win32Line : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(line.Open(pty.SlavePath()));
-        ASSERT_FALSE(line.SetTimeouts(kDeviceReadTimeouts));
-        ASSERT_FALSE(line.Configure(kDeviceLine));
-        ASSERT_FALSE(line.PrepareWrites());
-        ASSERT_FALSE(line.PrepareReads());
+        ASSERT_FALSE(line->Open(pty.SlavePath()));
+        ASSERT_FALSE(line->SetTimeouts(kDeviceReadTimeouts));
+        ASSERT_FALSE(line->Configure(kDeviceLine));
+        ASSERT_FALSE(line->PrepareWrites());
+        ASSERT_FALSE(line->PrepareReads());
     }
 
     PseudoTerminal pty;
-    Win32SerialLine line;
+    const std::unique_ptr<SerialLine> line = MakeSerialLine();
 };
 
 TEST_F(Win32Line, ReadWithNothingWaitingEndsEmptyAfterItsTimeouts)
 {
     std::array<std::uint8_t, 4> bytes{};
     const Clock::time_point start = Clock::now();
-    const LineResult result = line.Read(bytes.data(), bytes.size());
+    const LineResult result = line->Read(bytes.data(), bytes.size());
     EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_EQ(result.status, LineResult::Status::Done) << "error " << result.error.code;
     EXPECT_EQ(result.count, 0u);
@@ -100,7 +100,7 @@ TEST_F(Win32Line, ReadFindingItsBytesWaitingIsAtOnce)
     ASSERT_TRUE(pty.InputWaiting(1s));
     std::this_thread::sleep_for(20ms);
     std::array<std::uint8_t, 2> bytes{};
-    const LineResult result = line.Read(bytes.data(), bytes.size());
+    const LineResult result = line->Read(bytes.data(), bytes.size());
     EXPECT_EQ(result.status, LineResult::Status::Done);
     EXPECT_EQ(result.count, 2u);
     EXPECT_TRUE(result.atOnce);
@@ -114,12 +114,12 @@ TEST_F(Win32Line, ByteThatEndsTheWaitComesWithTheNextRead)
         std::this_thread::sleep_for(50ms);
         pty.Send({'x', 'y'});
     });
-    const LineResult waited = line.WaitForInput();
+    const LineResult waited = line->WaitForInput();
     device.join();
     EXPECT_EQ(waited.status, LineResult::Status::Done);
     std::this_thread::sleep_for(20ms);
     std::array<std::uint8_t, 2> bytes{};
-    const LineResult result = line.Read(bytes.data(), bytes.size());
+    const LineResult result = line->Read(bytes.data(), bytes.size());
     EXPECT_EQ(result.count, 2u);
     EXPECT_EQ(bytes, (std::array<std::uint8_t, 2>{'x', 'y'}));
 }
@@ -128,24 +128,24 @@ TEST_F(Win32Line, CancelEndsTheWaitForInputAndTheTimeoutsStay)
 {
     std::thread owner([this] {
         std::this_thread::sleep_for(50ms);
-        line.CancelRead();
+        line->CancelRead();
     });
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(line.WaitForInput().status, LineResult::Status::Cancelled);
+    EXPECT_EQ(line->WaitForInput().status, LineResult::Status::Cancelled);
     owner.join();
     EXPECT_LT(Clock::now() - start, 2s);
 
     // The wait's own time-outs must not outlive it: a read still ends on its own.
     std::uint8_t byte = 0;
     const Clock::time_point read = Clock::now();
-    EXPECT_EQ(line.Read(&byte, 1).count, 0u);
+    EXPECT_EQ(line->Read(&byte, 1).count, 0u);
     EXPECT_LT(Clock::now() - read, 1s);
 }
 
 TEST_F(Win32Line, CancelBeforeAWaitEndsThatWait)
 {
-    line.CancelRead();
-    EXPECT_EQ(line.WaitForInput().status, LineResult::Status::Cancelled);
+    line->CancelRead();
+    EXPECT_EQ(line->WaitForInput().status, LineResult::Status::Cancelled);
 }
 
 }  // namespace
