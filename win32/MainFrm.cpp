@@ -12,6 +12,7 @@
 #include "OrvindelDoc.h"
 #include "PortDialog.h"
 #include "PortChoice.h"
+#include "PostedCall.h"
 #include "StringTable.h"
 #include "Utf.h"
 #include "WindowsLockKeys.h"
@@ -23,8 +24,8 @@ constexpr int kResourceId = 128;
 constexpr int kViewId = 59648;  // the framework's first pane
 // The status bar's Cancel button; no menu item carries it.
 constexpr int kCancelTransfer = 32790;
-// The transfer's thread has queued reports.
-constexpr UINT kTransferWake = WM_APP + 1;
+// A call posted by the transfer's thread, in lParam.
+constexpr UINT kTransferCall = WM_APP + 1;
 constexpr UINT_PTR kLockTimer = 1;
 constexpr UINT kLockPollMs = 250;
 // The strings of the system menu's commands follow one another as the commands do.
@@ -71,8 +72,25 @@ std::string RecentPlaceholder()
 }  // namespace
 
 CMainFrame::CMainFrame(COrvindelDoc& doc)
-    : document(doc), view(doc), transfer(*this, [this] { PostMessageW(hwnd, kTransferWake, 0, 0); })
+    : document(doc),
+      view(doc),
+      transfer([this](std::function<void()> call) { PostCall(hwnd, kTransferCall, std::move(call)); }, TransferEvents())
 {
+}
+
+TransferController::Events CMainFrame::TransferEvents()
+{
+    TransferController::Events events;
+    events.status = [this](const std::string& text) { OnTransferStatus(text); };
+    events.progress = [this](std::size_t sentBytes, std::size_t totalBytes) { OnTransferProgress(sentBytes, totalBytes); };
+    // The pane alone shows what is waiting, so it counts the bytes.
+    events.waiting = [this](std::size_t sentBytes, std::size_t totalBytes) {
+        OnTransferStatus(DeviceTransfer::WaitingText(sentBytes, totalBytes));
+    };
+    events.progressEnded = [this] { statusBar.EndProgress(); };
+    events.error = [this](const std::string& message, const std::string& detail) { prompts.ShowNotice(message, detail); };
+    events.finished = [this](DeviceTransfer::Outcome outcome) { OnTransferFinished(outcome); };
+    return events;
 }
 
 CMainFrame::~CMainFrame()
@@ -180,9 +198,10 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& menuTexts)
     DrawMenuBar(hwnd);
 }
 
-void CMainFrame::SetPortDevice(std::string device)
+void CMainFrame::SetPortDevice(std::string device, PortChoice::Source source)
 {
     portDevice = std::move(device);
+    portSource = source;
     statusBar.SetPort(PortName(portDevice));
 }
 
@@ -210,7 +229,8 @@ void CMainFrame::OnProgramAtmel()
     statusBar.ShowTransfer(true);
     progressStarted = false;
     transferStatus.clear();
-    transfer.Start(portDevice.empty() ? ChoosePort({}, nullptr).device : portDevice, std::move(encode));
+    const PortChoice port = portDevice.empty() ? ChoosePort({}, nullptr) : PortChoice{portDevice, portSource};
+    transfer.Start(port.device, port.source, std::move(encode));
     UpdateEditCommands();
 }
 
@@ -244,16 +264,6 @@ void CMainFrame::OnTransferProgress(std::size_t sentBytes, std::size_t totalByte
         OnTransferStatus(DeviceTransfer::kSendingText);
     }
     statusBar.ShowProgress(sentBytes, totalBytes);
-}
-
-void CMainFrame::OnTransferProgressEnd()
-{
-    statusBar.EndProgress();
-}
-
-void CMainFrame::OnTransferError(const std::string& message, const std::string& detail)
-{
-    prompts.ShowNotice(message, detail);
 }
 
 void CMainFrame::OnTransferFinished(DeviceTransfer::Outcome outcome)
@@ -404,8 +414,8 @@ LRESULT CMainFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kLockTimer)
             PollLockKeys();
         return 0;
-    case kTransferWake:
-        transfer.Deliver();
+    case kTransferCall:
+        RunPostedCall(lParam);
         return 0;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -424,6 +434,7 @@ LRESULT CMainFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         KillTimer(hwnd, kLockTimer);
         transfer.Stop();
+        RunWaitingCalls(hwnd, kTransferCall);
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:

@@ -9,8 +9,9 @@
 #include <shellapi.h>
 
 #include "OrvindelView.h"
+#include "PortChoice.h"
 #include "StatusBar.h"
-#include "TransferThread.h"
+#include "TransferController.h"
 #include "WindowPrompts.h"
 
 class COrvindelDoc;
@@ -18,10 +19,10 @@ class COrvindelDoc;
 // The main window: menu and keys of resource 128, the drawing view, and the
 // status bar with its message pane, the transfer's progress and Cancel, the
 // port pane and CAP, NUM and SCRL.
-class CMainFrame : public TransferView {
+class CMainFrame {
 public:
     explicit CMainFrame(COrvindelDoc& document);
-    ~CMainFrame() override;
+    ~CMainFrame();
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
 
@@ -61,17 +62,18 @@ public:
     void SetTransferLimits(const DeviceTransfer::Limits& limits) { transfer.SetLimits(limits); }
     // Called with each transfer's outcome, once the window has shown it.
     void SetTransferFinished(std::function<void(DeviceTransfer::Outcome)> call) { transferFinished = std::move(call); }
-    // The serial device that "Program ATMEL" opens.
-    void SetPortDevice(std::string device);
+    // The serial device that "Program ATMEL" opens, and who named it, for
+    // the advice when it is not there.
+    void SetPortDevice(std::string device, PortChoice::Source source = PortChoice::Source::Settings);
     const std::string& PortDevice() const { return portDevice; }
 
-    void OnTransferStatus(const std::string& text) override;
-    void OnTransferProgress(std::size_t sentBytes, std::size_t totalBytes) override;
-    void OnTransferProgressEnd() override;
-    void OnTransferError(const std::string& message, const std::string& detail) override;
-    void OnTransferFinished(DeviceTransfer::Outcome outcome) override;
-
 private:
+    // What the transfer reports, on the window's thread.
+    TransferController::Events TransferEvents();
+    void OnTransferStatus(const std::string& text);
+    void OnTransferProgress(std::size_t sentBytes, std::size_t totalBytes);
+    void OnTransferFinished(DeviceTransfer::Outcome outcome);
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     int OnCreate();
@@ -91,7 +93,6 @@ private:
     COrvindelView view;
     StatusBar statusBar;
     WindowPrompts prompts;
-    TransferThread transfer;
     HWND hwnd = nullptr;
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
@@ -101,7 +102,10 @@ private:
     std::function<void(const std::string&)> fileDropped;
     std::function<void(DeviceTransfer::Outcome)> transferFinished;
     std::string portDevice;
+    PortChoice::Source portSource = PortChoice::Source::Settings;
     // What the transfer said last, which a closing menu gives back to the message pane.
     std::string transferStatus;
     bool progressStarted = false;
+    // Last, so that its thread, which posts to the window, ends first.
+    TransferController transfer;
 };

@@ -27,7 +27,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine, int show)
             session->OpenDocumentFile(PathFromBytes(path));
     });
     const PortChoice port = ChoosePort(commandLine.port, settings.get());
-    frame->SetPortDevice(port.device);
+    frame->SetPortDevice(port.device, port.source);
     portSource = port.source;
     OnSessionChanged();
 

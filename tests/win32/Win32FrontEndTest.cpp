@@ -2,14 +2,15 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FormatText.h"
-#include "TransferThread.h"
+#include "PortAdvice.h"
+#include "PostedCall.h"
+#include "TransferController.h"
 
 namespace {
 
@@ -20,51 +21,129 @@ TEST(FormatText, PutsEachNumberInItsPlaceAndLeavesOtherPercentSignsAlone)
     EXPECT_EQ(FormatText("100% %3 %", {1}), "100% %3 %");
 }
 
-// Records what the window would show, in order.
-class RecordingView : public TransferView {
+constexpr UINT kCallMessage = WM_APP + 7;
+
+// A window of the test's own thread that runs the calls posted to it, as the frame does.
+class PostedWindow {
 public:
-    void OnTransferStatus(const std::string& text) override { seen.push_back("status " + text); }
-    void OnTransferProgress(std::size_t, std::size_t) override { seen.push_back("progress"); }
-    void OnTransferProgressEnd() override { seen.push_back("end of progress"); }
-    void OnTransferError(const std::string& message, const std::string&) override { seen.push_back("error " + message); }
-    void OnTransferFinished(DeviceTransfer::Outcome outcome) override
+    PostedWindow()
     {
-        seen.push_back("finished " + std::to_string(static_cast<int>(outcome)));
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message == kCallMessage) {
+                RunPostedCall(lParam);
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
+        };
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"PostedWindowTest";
+        RegisterClassExW(&windowClass);
+        hwnd = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+            windowClass.hInstance, nullptr);
+    }
+    ~PostedWindow()
+    {
+        if (hwnd != nullptr)
+            DestroyWindow(hwnd);
+    }
+    PostedWindow(const PostedWindow&) = delete;
+    PostedWindow& operator=(const PostedWindow&) = delete;
+
+    TransferController::Post Poster()
+    {
+        return [this](std::function<void()> call) { PostCall(hwnd, kCallMessage, std::move(call)); };
+    }
+    // Dispatches what has come so far; the posted calls run only here.
+    void Pump()
+    {
+        MSG message{};
+        while (PeekMessageW(&message, hwnd, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+
+    HWND hwnd = nullptr;
+};
+
+// Records what the window would show, in order.
+struct Recorded {
+    TransferController::Events Events()
+    {
+        TransferController::Events events;
+        events.status = [this](const std::string& text) { seen.push_back("status " + text); };
+        events.progress = [this](std::size_t, std::size_t) { seen.push_back("progress"); };
+        events.progressEnded = [this] { seen.push_back("end of progress"); };
+        events.error = [this](const std::string& message, const std::string& text) {
+            seen.push_back("error " + message);
+            detail = text;
+        };
+        events.finished = [this](DeviceTransfer::Outcome outcome) {
+            seen.push_back("finished " + std::to_string(static_cast<int>(outcome)));
+        };
+        return events;
     }
 
     std::vector<std::string> seen;
+    std::string detail;
 };
 
-TEST(TransferThread, ReportsReachTheWindowThreadInOrderOnlyWhenItDelivers)
+// No COM port of the run is numbered this high: the open fails at once.
+constexpr char kAbsentPort[] = "\\\\.\\COM199";
+
+TEST(WindowPostedTransfer, ReportsReachTheWindowThreadInOrderOnlyThroughItsMessages)
 {
-    RecordingView view;
-    std::atomic<int> wakes{0};
-    TransferThread thread(view, [&] { ++wakes; });
-    // No COM port of the run is numbered this high: the open fails at once.
-    ASSERT_TRUE(thread.Start("\\\\.\\COM199", [] { return DeviceStream{}; }));
-    EXPECT_TRUE(thread.Running());
-    EXPECT_FALSE(thread.Start("\\\\.\\COM199", [] { return DeviceStream{}; }));
+    PostedWindow window;
+    ASSERT_NE(window.hwnd, nullptr);
+    Recorded recorded;
+    TransferController transfer(window.Poster(), recorded.Events());
+    ASSERT_TRUE(transfer.Start(kAbsentPort, PortChoice::Source::Option, [] { return DeviceStream{}; }));
+    EXPECT_TRUE(transfer.Running());
+    EXPECT_FALSE(transfer.Start(kAbsentPort, PortChoice::Source::Option, [] { return DeviceStream{}; }));
+    // The transfer's thread has long ended, but its reports wait for the window's messages.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(recorded.seen.empty());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (view.seen.empty() || view.seen.back().rfind("finished", 0) != 0) {
+    while (recorded.seen.empty() || recorded.seen.back().rfind("finished", 0) != 0) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no end of the transfer";
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_TRUE(view.seen.empty() || wakes > 0);
-        thread.Deliver();
+        window.Pump();
     }
-    EXPECT_EQ(view.seen, (std::vector<std::string>{"error Could not get Port Handle",
-                             "finished " + std::to_string(static_cast<int>(DeviceTransfer::Outcome::PortError))}));
-    EXPECT_FALSE(thread.Running());
+    EXPECT_EQ(recorded.seen, (std::vector<std::string>{"error Could not get Port Handle",
+                                 "finished " + std::to_string(static_cast<int>(DeviceTransfer::Outcome::PortError))}));
+    EXPECT_FALSE(transfer.Running());
+    // The port that is not there is explained by who named it.
+    EXPECT_NE(recorded.detail.find(MissingPortAdvice(DeviceTransfer::Reader::Window, PortChoice::Source::Option)),
+        std::string::npos)
+        << recorded.detail;
 }
 
-TEST(TransferThread, StopWaitsAndDeliversTheEnd)
+TEST(WindowPostedTransfer, StopWaitsAndDeliversTheEnd)
 {
-    RecordingView view;
-    TransferThread thread(view, [] {});
-    ASSERT_TRUE(thread.Start("\\\\.\\COM199", [] { return DeviceStream{}; }));
-    thread.Stop();
-    EXPECT_FALSE(thread.Running());
-    ASSERT_FALSE(view.seen.empty());
-    EXPECT_EQ(view.seen.back().rfind("finished", 0), 0u);
+    PostedWindow window;
+    Recorded recorded;
+    TransferController transfer(window.Poster(), recorded.Events());
+    ASSERT_TRUE(transfer.Start(kAbsentPort, PortChoice::Source::Settings, [] { return DeviceStream{}; }));
+    transfer.Stop();
+    EXPECT_FALSE(transfer.Running());
+    ASSERT_FALSE(recorded.seen.empty());
+    EXPECT_EQ(recorded.seen.back().rfind("finished", 0), 0u);
+    // What the thread posted meanwhile finds nothing more to deliver.
+    const std::size_t delivered = recorded.seen.size();
+    window.Pump();
+    EXPECT_EQ(recorded.seen.size(), delivered);
+}
+
+TEST(WindowPostedTransfer, WaitingCallsRunBeforeTheWindowGoes)
+{
+    PostedWindow window;
+    int runs = 0;
+    for (int i = 0; i < 3; ++i)
+        PostCall(window.hwnd, kCallMessage, [&runs] { ++runs; });
+    RunWaitingCalls(window.hwnd, kCallMessage);
+    EXPECT_EQ(runs, 3);
+    window.Pump();
+    EXPECT_EQ(runs, 3) << "each call runs once";
 }
 
 }  // namespace
