@@ -65,17 +65,20 @@ if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
     wine_start_display
   fi
   trap '"$server" -k 2>/dev/null || true; [ -z "$ORVINDEL_WINE_X_PIDS" ] || kill $ORVINDEL_WINE_X_PIDS 2>/dev/null || true' EXIT
+  # What wine says while the prefix and its server are made, for a look when a run goes wrong.
+  setup_log="$build/wine/setup.log"
+  : >"$setup_log"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX"
-    "$wine" wineboot -i >/dev/null 2>&1
+    "$wine" wineboot -i >>"$setup_log" 2>&1
   fi
-  "$wine" regedit /S "Z:$(printf '%s' "$ports_reg" | tr / '\\\\')" >/dev/null 2>&1
+  "$wine" regedit /S "Z:$(printf '%s' "$ports_reg" | tr / '\\\\')" >>"$setup_log" 2>&1
   # The COM links are made when the server starts, from the registry.
   "$server" -k 2>/dev/null || true
   "$server" -w 2>/dev/null || true
   # The server prints its whole state when it ends: keep that out of the run's output.
   "$server" -p >"$build/wine/server.log" 2>&1
-  "$wine" wineboot >/dev/null 2>&1
+  "$wine" wineboot >>"$setup_log" 2>&1
   # Ports wine found by itself get the numbers from COM10 on; no test may reach them.
   for link in "$WINEPREFIX"/dosdevices/com*; do
     case $(readlink "$link") in

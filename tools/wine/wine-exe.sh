@@ -3,7 +3,47 @@
 # It runs nothing unless tools/wine/guarded.sh set up the run: on
 # these machines a COM port wine picks by itself can be the kernel console.
 set -eu
-. "$(dirname "$0")/guard.sh"
+here=$(dirname "$0")
+. "$here/guard.sh"
 
 wine_guard_check || exit 125
-exec "$(wine_program wine64)" "$@"
+wine=$(wine_program wine64)
+[ -n "${ORVINDEL_WINE_EVIDENCE:-}" ] || exec "$wine" "$@"
+
+# In the tests' run (run-tests.sh) a program that fails leaves a record in ORVINDEL_WINE_EVIDENCE:
+# the times around it, its status, wine's own messages, split off its stderr so that a test still
+# reads the program's own, and what of the prefix was alive at its end. A program killed before it
+# flushes its output leaves nothing else: wine's C runtime buffers stdout to a pipe.
+. "$here/evidence.sh"
+mkdir -p "$ORVINDEL_WINE_EVIDENCE"
+record=$(mktemp "$ORVINDEL_WINE_EVIDENCE/${1##*/}.XXXXXX")
+{
+  echo "command: $*"
+  echo "folder: $PWD"
+  echo "WINEDEBUG: $WINEDEBUG"
+  wine_moment start
+} >"$record"
+start=$wine_uptime
+exec 3>&1
+{
+  status=0
+  "$wine" "$@" 2>&1 >&3 3>&- || status=$?
+  wine_moment end >>"$record"
+  took=$((wine_uptime - start))
+  echo "took: $((took / 100)).$((took / 10 % 10))$((took % 10)) s" >>"$record"
+  echo "$status" >"$record.status"
+} | perl "$here/split-messages.pl" "$record" >&2
+exec 3>&-
+# Without a status the run's own shell was killed: its wine, too, in all likelihood.
+{ read -r status <"$record.status"; } 2>/dev/null || status=unknown
+if [ "$status" = 0 ]; then
+  rm -f "$record" "$record.status"
+  exit 0
+fi
+rm -f "$record.status"
+{
+  echo "status: $(wine_status_text "$status")"
+  wine_prefix_state
+} >>"$record" 2>&1
+[ "$status" != unknown ] || status=1
+exit "$status"
