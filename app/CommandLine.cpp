@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Messages.h"
 #include "OrvindelVersion.h"
 #include "PortName.h"
 
@@ -35,41 +36,38 @@ struct Option {
 };
 
 constexpr std::array kOptions{
-    Option{"--port", "DEVICE", "the serial device of the drawing device",
+    Option{"--port", "DEVICE", message::kPortHelp,
         [](CommandLine& line, std::string_view value) {
             line.port = value;
             return std::string();
         }},
-    Option{"--program", "FILE", "send the picture FILE to the device without a window, then exit",
+    Option{"--program", "FILE", message::kProgramHelp,
         [](CommandLine& line, std::string_view value) {
             // One send a run: the last of two would be a silent choice.
             if (!line.program.empty())
-                return "option '--program' sends one FILE, but '" + line.program + "' and '" + std::string(value)
-                    + "' were given";
+                return message::Fill(message::kTwoPrograms, line.program, value);
             line.program = value;
             line.action = CommandLine::Action::Program;
             return std::string();
         }},
-    Option{"--timeout", "SECONDS",
-        "with --program: fail once the device has taken nothing for SECONDS\n"
-        "(by default it may hold the line for as long as it likes)",
+    Option{"--timeout", "SECONDS", message::kTimeoutHelp,
         [](CommandLine& line, std::string_view value) {
             line.timeout = Seconds(value);
             if (!line.timeout)
-                return "option '--timeout' takes a number of seconds above 0, not '" + std::string(value) + "'";
+                return message::Fill(message::kBadTimeout, value);
             return std::string();
         }},
-    Option{"--list-ports", "", "list the serial devices present and exit",
+    Option{"--list-ports", "", message::kListPortsHelp,
         [](CommandLine& line, std::string_view) {
             line.action = CommandLine::Action::ListPorts;
             return std::string();
         }},
-    Option{"--help", "", "show this help and exit",
+    Option{"--help", "", message::kHelpHelp,
         [](CommandLine& line, std::string_view) {
             line.action = CommandLine::Action::ShowHelp;
             return std::string();
         }},
-    Option{"--version", "", "show the version and exit",
+    Option{"--version", "", message::kVersionHelp,
         [](CommandLine& line, std::string_view) {
             line.action = CommandLine::Action::ShowVersion;
             return std::string();
@@ -124,18 +122,18 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             const std::string_view name = argument.substr(0, equals);
             const Option* option = FindOption(name);
             if (option == nullptr)
-                return Mistake("unknown option '" + std::string(argument) + "'");
+                return Mistake(message::Fill(message::kUnknownOption, argument));
             std::string_view value;
             if (option->value.empty()) {
                 if (equals != std::string_view::npos)
-                    return Mistake("option '" + std::string(name) + "' takes no value");
+                    return Mistake(message::Fill(message::kTakesNoValue, name));
             } else if (equals != std::string_view::npos) {
                 value = argument.substr(equals + 1);
             } else if (i + 1 < argc) {
                 value = argv[++i];
             }
             if (!option->value.empty() && value.empty())
-                return Mistake("option '" + std::string(name) + "' needs a " + std::string(option->value));
+                return Mistake(message::Fill(message::kNeedsValue, name, option->value));
             if (std::string wrong = option->apply(line, value); !wrong.empty())
                 return Mistake(std::move(wrong));
             if (line.action == CommandLine::Action::ShowHelp || line.action == CommandLine::Action::ShowVersion)
@@ -143,14 +141,13 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             continue;
         }
         if (!line.file.empty())
-            return Mistake("only one FILE can be opened, but '" + line.file + "' and '" + std::string(argument)
-                + "' were given");
+            return Mistake(message::Fill(message::kTwoFiles, line.file, argument));
         line.file = argument;
     }
     if (line.action == CommandLine::Action::Program && !line.file.empty())
-        return Mistake("--program sends one FILE; '" + line.file + "' is one more");
+        return Mistake(message::Fill(message::kProgramAndFile, line.file));
     if (line.timeout && line.action != CommandLine::Action::Program)
-        return Mistake("option '--timeout' goes with '--program'");
+        return Mistake(message::kTimeoutAlone);
     return line;
 }
 
@@ -178,12 +175,7 @@ std::string LostOption(const std::vector<std::string>& given, int argc, const ch
 
 std::string UsageText(ProgramKind kind)
 {
-    std::string text = kind == ProgramKind::Window
-        ? "Usage: orvindel [OPTION]... [FILE]\n"
-          "Draw a picture by clicking, and program the drawing device with it.\n"
-          "FILE is a picture (.orv) to open at start-up.\n\n"
-        : "Usage: orvindel-cli [OPTION]...\n"
-          "Program the drawing device with a picture, or list the serial devices.\n\n";
+    std::string text = kind == ProgramKind::Window ? message::kWindowUsage : message::kConsoleUsage;
     for (const Option& option : kOptions) {
         std::string left = "  " + std::string(option.name);
         if (!option.value.empty())
@@ -195,11 +187,9 @@ std::string UsageText(ProgramKind kind)
             help.insert(at + 1, left.size(), ' ');
         text += left + help + "\n";
     }
-    text += "\nThe device is COM1 (" + ResolvePortName(kFixedPortName)
-        + ") unless --port or the environment variable\n"
-          "ORVINDEL_PORT names another; COMn names the n-th serial port.\n";
+    text += message::Fill(message::kUsagePort, ResolvePortName(kFixedPortName));
     if (kind == ProgramKind::Window)
-        text += "Qt's own options, such as -platform offscreen, are taken too, but not with --program.\n";
+        text += message::kUsageQtOptions;
     return text;
 }
 
@@ -208,9 +198,11 @@ std::string VersionText()
     std::string text = std::string("orvindel ") + kOrvindelVersion;
     for (const VersionEntry& entry : kVersionBlock) {
         if (*entry.value != '\0')
-            text += std::string("\n") + entry.name + ": " + entry.value;
+            text += "\n" + message::Fill(message::kVersionFact, entry.name, entry.value);
     }
-    char translation[64];
-    std::snprintf(translation, sizeof translation, "\nTranslation: 0x%04X, 0x%04X", kVersionLanguage, kVersionCodePage);
-    return text + translation;
+    char language[16];
+    char codePage[16];
+    std::snprintf(language, sizeof language, "0x%04X", kVersionLanguage);
+    std::snprintf(codePage, sizeof codePage, "0x%04X", kVersionCodePage);
+    return text + "\n" + message::Fill(message::kVersionTranslation, language, codePage);
 }

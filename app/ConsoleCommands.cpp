@@ -9,6 +9,7 @@
 #include "DeviceSettings.h"
 #include "DeviceTransfer.h"
 #include "HeadlessSend.h"
+#include "Messages.h"
 #include "PortAdvice.h"
 #include "PortChoice.h"
 #include "PortList.h"
@@ -44,7 +45,7 @@ int ListSerialPorts(std::ostream& out)
 {
     const std::vector<PortInfo> ports = ListPorts();
     if (ports.empty())
-        out << "No serial devices found.\n";
+        out << message::kNoPorts << '\n';
     for (const PortInfo& port : ports)
         out << PortListLine(port);
     return 0;
@@ -52,7 +53,7 @@ int ListSerialPorts(std::ostream& out)
 
 int Refuse(const std::string& program, const std::string& mistake, std::ostream& err)
 {
-    err << program << ": " << mistake << "\nTry '" << program << " --help' for more information.\n";
+    err << program << ": " << mistake << '\n' << message::Fill(message::kTryHelp, program) << '\n';
     return 2;
 }
 
@@ -60,7 +61,7 @@ int Refuse(const std::string& program, const std::string& mistake, std::ostream&
 
 std::string PortListLine(const PortInfo& port)
 {
-    return Escaped(port.device) + "\t" + Escaped(port.description) + (port.systemConsole ? "\tsystem console" : "")
+    return Escaped(port.device) + "\t" + Escaped(port.description) + (port.systemConsole ? "\t" + std::string(message::kSystemConsole) : "")
         + "\n";
 }
 
@@ -100,7 +101,7 @@ int RunConsoleProgram(int argc, const char* const argv[], std::ostream& out, std
     case CommandLine::Action::Error:
         return Refuse(kConsoleProgram, line.error, err);
     case CommandLine::Action::Run:
-        return Refuse(kConsoleProgram, "this program has no window: send a picture with --program FILE", err);
+        return Refuse(kConsoleProgram, message::kNoWindow, err);
     default:
         return AnswerWithoutWindow(line, out, err);
     }

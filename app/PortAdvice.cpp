@@ -1,5 +1,6 @@
 #include "PortAdvice.h"
 
+#include "Messages.h"
 #include "SystemConsole.h"
 
 std::string MissingPortAdvice(DeviceTransfer::Reader reader, PortChoice::Source source)
@@ -8,40 +9,33 @@ std::string MissingPortAdvice(DeviceTransfer::Reader reader, PortChoice::Source 
     if (reader == DeviceTransfer::Reader::Window) {
         switch (source) {
         case Source::Option:
-            return "The device was named with --port, which wins over File > Serial Port...: start Orvindel with "
-                   "the right --port, or without it.";
+            return message::kWindowNamedWithOption;
         case Source::Environment:
-            return "The device was named in ORVINDEL_PORT, which wins over File > Serial Port...: set ORVINDEL_PORT "
-                   "to the right device, or unset it.";
+            return message::kWindowNamedInVariable;
         case Source::Default:
-            return "No port has been chosen, so COM1's device was tried: choose the device with File > Serial Port...";
+            return message::kWindowTriedDefault;
         case Source::Settings:
             break;
         }
-        return "Choose the device with File > Serial Port...";
+        return message::kChoosePort;
     }
-    const std::string list = "; orvindel --list-ports lists them.";
+    const std::string list = message::kListPortsHint;
     switch (source) {
     case Source::Option:
-        return "The device was named with --port: name another device with --port DEVICE" + list;
+        return message::kNamedWithOption + list;
     case Source::Environment:
-        return "The device was named in ORVINDEL_PORT: set it to the right device, or name one with --port DEVICE"
-            + list;
+        return message::kNamedInVariable + list;
     case Source::Default:
-        return "No port was named, so COM1's device was tried: name the device with --port DEVICE or ORVINDEL_PORT"
-            + list;
+        return message::kTriedDefault + list;
     case Source::Settings:
-        return "The device is the one chosen in the window's File > Serial Port...: choose another there, or name one "
-               "with --port DEVICE or ORVINDEL_PORT"
-            + list;
+        return message::kNamedInWindow + list;
     }
-    return "Name another device with --port DEVICE or ORVINDEL_PORT" + list;
+    return message::kNameAnotherPort + list;
 }
 
 std::string ConsoleRefusal(const PortChoice& port, const std::vector<std::string>& consoles)
 {
     if (port.source == PortChoice::Source::Option || !IsConsoleDevice(port.device, consoles))
         return {};
-    return port.device + " is the system console, not a device; name it with --port " + port.device
-        + " to send there all the same.";
+    return message::Fill(message::kConsoleRefused, port.device);
 }

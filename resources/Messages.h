@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,7 +80,7 @@ inline constexpr const char* kProgressBytes = "%v of %m bytes";
 inline constexpr const char* kPortTitle = "Serial Port";
 inline constexpr const char* kPortsPresent = "Serial devices present:";
 inline constexpr const char* kNoPorts = "No serial devices found.";
-inline constexpr const char* kSystemConsoleMark = "(system console)";
+inline constexpr const char* kSystemConsole = "system console";
 inline constexpr const char* kDeviceLabel = "&Device:";
 inline constexpr const char* kDeviceExample = "/dev/ttyUSB0";
 inline constexpr const char* kRunUsesOption =
@@ -123,19 +124,84 @@ inline constexpr const char* kRegistryRefused = "The registry refused them.";
 inline constexpr const char* kSettingsReason = "%1: %2.";
 inline constexpr const char* kNotWritten = "it could not be written";
 
-// `text` with "%1" replaced by `first` and "%2" by `second`.
-inline std::string Fill(std::string_view text, std::string_view first, std::string_view second = {})
+// The command line's help and mistakes.
+inline constexpr const char* kWindowUsage =
+    "Usage: orvindel [OPTION]... [FILE]\n"
+    "Draw a picture by clicking, and program the drawing device with it.\n"
+    "FILE is a picture (.orv) to open at start-up.\n\n";
+inline constexpr const char* kConsoleUsage =
+    "Usage: orvindel-cli [OPTION]...\n"
+    "Program the drawing device with a picture, or list the serial devices.\n\n";
+inline constexpr const char* kPortHelp = "the serial device of the drawing device";
+inline constexpr const char* kProgramHelp = "send the picture FILE to the device without a window, then exit";
+inline constexpr const char* kTimeoutHelp =
+    "with --program: fail once the device has taken nothing for SECONDS\n"
+    "(by default it may hold the line for as long as it likes)";
+inline constexpr const char* kListPortsHelp = "list the serial devices present and exit";
+inline constexpr const char* kHelpHelp = "show this help and exit";
+inline constexpr const char* kVersionHelp = "show the version and exit";
+inline constexpr const char* kUsagePort =
+    "\nThe device is COM1 (%1) unless --port or the environment variable\n"
+    "ORVINDEL_PORT names another; COMn names the n-th serial port.\n";
+inline constexpr const char* kUsageQtOptions =
+    "Qt's own options, such as -platform offscreen, are taken too, but not with --program.\n";
+inline constexpr const char* kVersionFact = "%1: %2";
+inline constexpr const char* kVersionTranslation = "Translation: %1, %2";
+inline constexpr const char* kUnknownOption = "unknown option '%1'";
+inline constexpr const char* kTakesNoValue = "option '%1' takes no value";
+inline constexpr const char* kNeedsValue = "option '%1' needs a %2";
+inline constexpr const char* kTwoPrograms = "option '--program' sends one FILE, but '%1' and '%2' were given";
+inline constexpr const char* kBadTimeout = "option '--timeout' takes a number of seconds above 0, not '%1'";
+inline constexpr const char* kTwoFiles = "only one FILE can be opened, but '%1' and '%2' were given";
+inline constexpr const char* kProgramAndFile = "--program sends one FILE; '%1' is one more";
+inline constexpr const char* kTimeoutAlone = "option '--timeout' goes with '--program'";
+inline constexpr const char* kTakenByQt = "option '%1' was taken as the value of an option of Qt";
+inline constexpr const char* kTryHelp = "Try '%1 --help' for more information.";
+inline constexpr const char* kNoWindow = "this program has no window: send a picture with --program FILE";
+
+// What to change when the device named is not there, or is the system console.
+inline constexpr const char* kWindowNamedWithOption =
+    "The device was named with --port, which wins over File > Serial Port...: start Orvindel with the right --port, "
+    "or without it.";
+inline constexpr const char* kWindowNamedInVariable =
+    "The device was named in ORVINDEL_PORT, which wins over File > Serial Port...: set ORVINDEL_PORT to the right "
+    "device, or unset it.";
+inline constexpr const char* kWindowTriedDefault =
+    "No port has been chosen, so COM1's device was tried: choose the device with File > Serial Port...";
+inline constexpr const char* kChoosePort = "Choose the device with File > Serial Port...";
+inline constexpr const char* kNamedWithOption = "The device was named with --port: name another device with --port DEVICE";
+inline constexpr const char* kNamedInVariable =
+    "The device was named in ORVINDEL_PORT: set it to the right device, or name one with --port DEVICE";
+inline constexpr const char* kTriedDefault =
+    "No port was named, so COM1's device was tried: name the device with --port DEVICE or ORVINDEL_PORT";
+inline constexpr const char* kNamedInWindow =
+    "The device is the one chosen in the window's File > Serial Port...: choose another there, or name one with "
+    "--port DEVICE or ORVINDEL_PORT";
+inline constexpr const char* kNameAnotherPort = "Name another device with --port DEVICE or ORVINDEL_PORT";
+inline constexpr const char* kListPortsHint = "; orvindel --list-ports lists them.";
+inline constexpr const char* kConsoleRefused =
+    "%1 is the system console, not a device; name it with --port %1 to send there all the same.";
+
+// `text` with "%1" to "%9" replaced by the values in their order; a value
+// is put in as it is, never filled in turn.
+inline std::string Fill(std::string_view text, std::initializer_list<std::string_view> values)
 {
     std::string filled;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            filled += text[i + 1] == '1' ? first : second;
+        const std::size_t index = i + 1 < text.size() && text[i] == '%' ? std::size_t(text[i + 1] - '1') : values.size();
+        if (index < values.size()) {
+            filled += values.begin()[index];
             ++i;
         } else {
             filled += text[i];
         }
     }
     return filled;
+}
+
+inline std::string Fill(std::string_view text, std::string_view first, std::string_view second = {})
+{
+    return Fill(text, {first, second});
 }
 
 }  // namespace message

@@ -49,7 +49,7 @@ QString ItemText(const PortInfo& port)
     QString text = QString::fromStdString(port.device) + QStringLiteral("  ") + QString::fromStdString(port.description);
     // Handshake bytes sent there would land on the machine's console.
     if (port.systemConsole)
-        text += QStringLiteral("  ") + MessageText(message::kSystemConsoleMark);
+        text += QStringLiteral("  (%1)").arg(MessageText(message::kSystemConsole));
     if (!port.byId.empty())
         text += QLatin1Char('\n') + QString::fromStdString(port.byId);
     return text;

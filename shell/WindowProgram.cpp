@@ -11,6 +11,7 @@
 #include "ConsoleCommands.h"
 #include "Icons.h"
 #include "MainFrm.h"
+#include "Messages.h"
 #include "Orvindel.h"
 #include "StandardDescriptors.h"
 
@@ -47,7 +48,7 @@ int RunWindowProgram(int argc, char** argv, const std::function<void(COrvindelAp
     // Taken as the value of one of Qt's options, ours would be silently lost.
     if (const std::string lost = LostOption(given, argc, argv); !lost.empty()) {
         commandLine.action = CommandLine::Action::Error;
-        commandLine.error = "option '" + lost + "' was taken as the value of an option of Qt";
+        commandLine.error = message::Fill(message::kTakenByQt, lost);
     }
     if (const int status = AnswerWithoutWindow(commandLine, std::cout, std::cerr); status != kNeedsWindow)
         return status;
