@@ -82,13 +82,15 @@ TransferController::Events CMainFrame::TransferEvents()
 {
     TransferController::Events events;
     events.status = [this](const std::string& text) { OnTransferStatus(text); };
-    events.progress = [this](std::size_t sentBytes, std::size_t totalBytes) { OnTransferProgress(sentBytes, totalBytes); };
+    events.progress = [this](std::size_t sent, std::size_t total) { OnTransferProgress(sent, total); };
     // The pane alone shows what is waiting, so it counts the bytes.
-    events.waiting = [this](std::size_t sentBytes, std::size_t totalBytes) {
-        OnTransferStatus(DeviceTransfer::WaitingText(sentBytes, totalBytes));
+    events.waiting = [this](std::size_t sent, std::size_t total) {
+        OnTransferStatus(DeviceTransfer::WaitingText(sent, total));
     };
     events.progressEnded = [this] { statusBar.EndProgress(); };
-    events.error = [this](const std::string& message, const std::string& detail) { prompts.ShowNotice(message, detail); };
+    events.error = [this](const std::string& message, const std::string& detail) {
+        prompts.ShowNotice(message, detail);
+    };
     events.finished = [this](DeviceTransfer::Outcome outcome) { OnTransferFinished(outcome); };
     return events;
 }
