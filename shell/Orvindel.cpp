@@ -18,6 +18,7 @@
 #include "DialogPrompts.h"
 #include "DialogTable.h"
 #include "DocumentSession.h"
+#include "FileCommands.h"
 #include "FileName.h"
 #include "FileNames.h"
 #include "Icons.h"
@@ -65,6 +66,7 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine)
     portSource = port.source;
     session = std::make_unique<DocumentSession>(*document, *prompts, settingsStore);
     session->OnChanged([this] { OnSessionChanged(); });
+    fileCommands = std::make_unique<FileCommands>(*session, *prompts, [this] { return frame->EndTransfer(); });
 
     connect(frame->Action(command::kFileNew), &QAction::triggered, this, &COrvindelApp::OnFileNew);
     connect(frame->Action(command::kFileOpen), &QAction::triggered, this, &COrvindelApp::OnFileOpen);
@@ -103,21 +105,17 @@ QStringList COrvindelApp::RecentFiles() const
 
 void COrvindelApp::OnFileNew()
 {
-    if (frame->EndTransfer())
-        session->NewDocument();
+    fileCommands->New();
 }
 
 void COrvindelApp::OnFileOpen()
 {
-    if (!frame->EndTransfer())
-        return;
-    if (const auto path = prompts->AskOpenPath())
-        session->OpenDocumentFile(*path);
+    fileCommands->Open();
 }
 
 void COrvindelApp::OnFileSave()
 {
-    session->Save();
+    fileCommands->Save();
 }
 
 void COrvindelApp::OnFileImport()
@@ -143,14 +141,12 @@ void COrvindelApp::OnFileExport()
 
 void COrvindelApp::OnFileSaveAs()
 {
-    session->SaveAs();
+    fileCommands->SaveAs();
 }
 
 void COrvindelApp::OnOpenRecentFile(int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= session->RecentFiles().Files().size() || !frame->EndTransfer())
-        return;
-    session->OpenRecentFile(index);
+    fileCommands->OpenRecent(index);
 }
 
 void COrvindelApp::OnAppExit()

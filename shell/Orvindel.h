@@ -18,6 +18,7 @@ class COrvindelDoc;
 class COrvindelView;
 class DocumentSession;
 class ExchangePrompts;
+class FileCommands;
 class Prompts;
 struct CommandLine;
 
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<ExchangePrompts> ownExchangePrompts;
     ExchangePrompts* exchangePrompts = nullptr;
     std::unique_ptr<DocumentSession> session;
+    std::unique_ptr<FileCommands> fileCommands;
     bool settingsProblemShown = false;
     QString startupError;
     std::function<std::vector<PortInfo>()> listPorts = [] { return ListPorts(); };

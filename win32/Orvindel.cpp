@@ -20,12 +20,11 @@ bool COrvindelApp::InitInstance(const CommandLine& commandLine, int show)
         return false;
     session = std::make_unique<DocumentSession>(document, frame->GetPrompts(), *settings);
     session->OnChanged([this] { OnSessionChanged(); });
+    fileCommands
+        = std::make_unique<FileCommands>(*session, frame->GetPrompts(), [this] { return frame->EndTransfer(); });
     frame->SetCommandHandler([this](int command) { return OnCommand(command); });
     frame->SetCloseQuery([this] { return session->SaveModified(); });
-    frame->SetFileDrop([this](const std::string& path) {
-        if (frame->EndTransfer())
-            session->OpenDocumentFile(PathFromBytes(path));
-    });
+    frame->SetFileDrop([this](const std::string& path) { fileCommands->OpenFile(PathFromBytes(path)); });
     const PortChoice port = ChoosePort(commandLine.port, settings.get());
     frame->SetPortDevice(port.device, port.source);
     portSource = port.source;
@@ -42,16 +41,16 @@ bool COrvindelApp::OnCommand(int command)
 {
     switch (command) {
     case command::kFileNew:
-        OnFileNew();
+        fileCommands->New();
         return true;
     case command::kFileOpen:
-        OnFileOpen();
+        fileCommands->Open();
         return true;
     case command::kFileSave:
-        session->Save();
+        fileCommands->Save();
         return true;
     case command::kFileSaveAs:
-        session->SaveAs();
+        fileCommands->SaveAs();
         return true;
     case command::kAppAbout:
         OnAppAbout();
@@ -61,32 +60,11 @@ bool COrvindelApp::OnCommand(int command)
         return true;
     default:
         if (command >= command::kRecentFileFirst && command < command::kRecentFileFirst + RecentFileList::kSize) {
-            OnOpenRecentFile(command - command::kRecentFileFirst);
+            fileCommands->OpenRecent(command - command::kRecentFileFirst);
             return true;
         }
         return false;
     }
-}
-
-void COrvindelApp::OnFileNew()
-{
-    if (frame->EndTransfer())
-        session->NewDocument();
-}
-
-void COrvindelApp::OnFileOpen()
-{
-    if (!frame->EndTransfer())
-        return;
-    if (const auto path = frame->GetPrompts().AskOpenPath())
-        session->OpenDocumentFile(*path);
-}
-
-void COrvindelApp::OnOpenRecentFile(int index)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= session->RecentFiles().Files().size() || !frame->EndTransfer())
-        return;
-    session->OpenRecentFile(index);
 }
 
 void COrvindelApp::OnAppAbout()

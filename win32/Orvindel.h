@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocumentSession.h"
+#include "FileCommands.h"
 #include "MainFrm.h"
 #include "OrvindelDoc.h"
 #include "PortChoice.h"
@@ -28,9 +29,6 @@ public:
     // or the picture cannot be opened.
     bool InitInstance(const CommandLine& commandLine, int show);
 
-    void OnFileNew();
-    void OnFileOpen();
-    void OnOpenRecentFile(int index);
     void OnAppAbout();
     void OnSerialPort();
 
@@ -49,6 +47,7 @@ private:
     COrvindelDoc document;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<DocumentSession> session;
+    std::unique_ptr<FileCommands> fileCommands;
     PortChoice::Source portSource = PortChoice::Source::Default;
     std::function<std::vector<PortInfo>()> listPorts = [] { return ListPorts(); };
 };
