@@ -24,6 +24,31 @@ inline constexpr const char* kWaiting = "Waiting for the device to take data";
 inline constexpr const char* kStalled = "The device stopped taking data: the picture was not sent in full.";
 inline constexpr const char* kCancelled = "Transfer cancelled";
 inline constexpr const char* kLost = "The connection to the device was lost";
+// kWaiting with the bytes sent so far.
+inline constexpr const char* kWaitingCount = "%1 (%2 of %3 bytes sent)";
+
+// The detail of a port error box.
+inline constexpr const char* kDeviceDetail = "Device: %1";
+inline constexpr const char* kJoinGroup =
+    "Your user must be a member of the group that owns the device (%1): sudo adduser $USER %1, then log in again.";
+inline constexpr const char* kOwnerOnly = "Only its owner, %1, may open the device (owner %1, group %2, mode %3).";
+inline constexpr const char* kRootOnly =
+    "The device's permissions let no one but root open it (owner %1, group %2, mode %3).";
+inline constexpr const char* kInUse = "Another program is using the device.";
+inline constexpr const char* kInUseBy = "Another program is using the device: %1.";
+
+// How long the drawing takes, rounded as its size asks.
+inline constexpr const char* kAboutSeconds = "about %1 s";
+inline constexpr const char* kAboutMinutes = "about %1 min";
+inline constexpr const char* kAboutMinutesSeconds = "about %1 min %2 s";
+inline constexpr const char* kAboutHours = "about %1 h";
+inline constexpr const char* kAboutHoursMinutes = "about %1 h %2 min";
+
+// The headless send's own lines; the errors follow "orvindel: ".
+inline constexpr const char* kFinishIn = "The device should finish drawing in %1";
+inline constexpr const char* kOutputLost = "cannot write the status to standard output";
+inline constexpr const char* kCannotOpenNamed = "cannot open %1: %2";
+inline constexpr const char* kPointsLeftOut = "%1 holds more than %2 points; the last %3 are left out.";
 
 // The serial port's errors: the step that failed.
 inline constexpr const char* kNoPortHandle = "Could not get Port Handle";

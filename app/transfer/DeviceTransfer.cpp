@@ -49,14 +49,11 @@ std::string PermissionAdvice(const std::string& device)
     const std::string group = NameOfGroup(info.st_gid);
     const bool groupMay = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     if (groupMay && info.st_gid != 0)
-        return "\nYour user must be a member of the group that owns the device (" + group + "): sudo adduser $USER "
-            + group + ", then log in again.";
+        return "\n" + message::Fill(message::kJoinGroup, group);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-    const std::string permissions = " (owner " + owner + ", group " + group + ", mode " + mode + ")";
-    if ((info.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR))
-        return "\nOnly its owner, " + owner + ", may open the device" + permissions + ".";
-    return "\nThe device's permissions let no one but root open it" + permissions + ".";
+    const bool ownerMay = (info.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
+    return "\n" + message::Fill(ownerMay ? message::kOwnerOnly : message::kRootOnly, {owner, group, mode});
 }
 #else
 std::string PermissionAdvice(const std::string&)
@@ -75,7 +72,7 @@ DeviceTransfer::DeviceTransfer(std::string name, TransferReport& sink, Limits bo
 std::string DeviceTransfer::Detail(const std::string& path, const SystemError& systemError, Reader reader,
                                    const std::string& holder, const std::string& missingAdvice)
 {
-    std::string detail = "Device: " + path;
+    std::string detail = message::Fill(message::kDeviceDetail, path);
     if (!systemError)
         return detail;
     detail += "\n" + systemError.Text() + ".";
@@ -88,11 +85,11 @@ std::string DeviceTransfer::Detail(const std::string& path, const SystemError& s
             detail += "\n" + missingAdvice;
         else
             detail += reader == Reader::Window
-                ? "\nChoose the device with File > Serial Port..."
-                : "\nName another device with --port DEVICE or ORVINDEL_PORT; orvindel --list-ports lists them.";
+                ? "\n" + std::string(message::kChoosePort)
+                : "\n" + std::string(message::kNameAnotherPort) + message::kListPortsHint;
         break;
     case SystemError::Kind::InUse:
-        detail += "\nAnother program is using the device" + (holder.empty() ? std::string() : ": " + holder) + ".";
+        detail += "\n" + (holder.empty() ? std::string(message::kInUse) : message::Fill(message::kInUseBy, holder));
         break;
     case SystemError::Kind::Other:
         break;
@@ -102,8 +99,7 @@ std::string DeviceTransfer::Detail(const std::string& path, const SystemError& s
 
 std::string DeviceTransfer::WaitingText(std::size_t sentBytes, std::size_t totalBytes)
 {
-    return std::string(kWaitingText) + " (" + std::to_string(sentBytes) + " of " + std::to_string(totalBytes)
-        + " bytes sent)";
+    return message::Fill(message::kWaitingCount, {kWaitingText, std::to_string(sentBytes), std::to_string(totalBytes)});
 }
 
 DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>& encode)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DeviceProtocol.h"
+#include "Messages.h"
 
 namespace {
 
@@ -82,13 +83,13 @@ std::string AboutText(double seconds)
 {
     const long long whole = std::max(1LL, std::llround(seconds));
     if (whole < 60)
-        return "about " + std::to_string(whole) + " s";
+        return message::Fill(message::kAboutSeconds, std::to_string(whole));
     const long long tens = (whole + 5) / 10 * 10;
     if (tens < 3600) {
-        const std::string minutes = "about " + std::to_string(tens / 60) + " min";
-        return tens % 60 == 0 ? minutes : minutes + " " + std::to_string(tens % 60) + " s";
+        return tens % 60 == 0 ? message::Fill(message::kAboutMinutes, std::to_string(tens / 60))
+                              : message::Fill(message::kAboutMinutesSeconds, std::to_string(tens / 60), std::to_string(tens % 60));
     }
     const long long minutes = (whole + 30) / 60;
-    const std::string hours = "about " + std::to_string(minutes / 60) + " h";
-    return minutes % 60 == 0 ? hours : hours + " " + std::to_string(minutes % 60) + " min";
+    return minutes % 60 == 0 ? message::Fill(message::kAboutHours, std::to_string(minutes / 60))
+                             : message::Fill(message::kAboutHoursMinutes, std::to_string(minutes / 60), std::to_string(minutes % 60));
 }

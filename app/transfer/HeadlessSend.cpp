@@ -10,6 +10,7 @@
 #include "DrawingClock.h"
 #include "OrvindelDoc.h"
 #include "FileName.h"
+#include "Messages.h"
 #include "PictureLoader.h"
 #include "StopSignals.h"
 #include "TransferReport.h"
@@ -35,14 +36,14 @@ public:
         if (text == DeviceTransfer::kSentText) {
             const auto now = DrawingClock::Clock::now();
             clock.Sent(now);
-            out << "The device should finish drawing in " << AboutText(clock.Left(now)) << std::endl;
+            out << message::Fill(message::kFinishIn, AboutText(clock.Left(now))) << std::endl;
         }
         // A reader that went away, or a full disk, is no reason to stop the
         // transfer; the exit status still tells how it went.
         if (!out && !outputLost) {
             outputLost = true;
             const int error = errno;
-            err << "orvindel: cannot write the status to standard output"
+            err << "orvindel: " << message::kOutputLost
                 << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << std::endl;
         }
     }
@@ -79,12 +80,13 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     doc.OnNewDocument();
     // Before the port is opened: a bad file never costs the device a handshake.
     if (const PictureLoad load = LoadPictureFile(doc, PathFromBytes(file)); !load.Ok()) {
-        err << "orvindel: cannot open " << file << ": " << load.reason << std::endl;
+        err << "orvindel: " << message::Fill(message::kCannotOpenNamed, file, load.reason) << std::endl;
         return 1;
     }
     if (doc.DroppedOnLoad() > 0) {
-        err << "orvindel: " << file << " holds more than " << doc.points->Capacity() << " points; the last "
-            << doc.DroppedOnLoad() << " are left out." << std::endl;
+        err << "orvindel: "
+            << message::Fill(message::kPointsLeftOut, {file, std::to_string(doc.points->Capacity()), std::to_string(doc.DroppedOnLoad())})
+            << std::endl;
     }
 
     // Nor does a picture without a step: the device has nothing to draw. The
