@@ -71,6 +71,18 @@ void SerialPort::Record(const PortException& error)
 {
     if (!workerError)
         workerError = error;
+    TellNews();
+}
+
+void SerialPort::TellNews()
+{
+    if (Wakeup* wakeup = news.load())
+        wakeup->Give();
+}
+
+void SerialPort::WakeOnNews(Wakeup& wakeup)
+{
+    news = &wakeup;
 }
 
 bool SerialPort::HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit)
@@ -177,6 +189,7 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
     }
     worker.state = Worker::State::Ended;
     worker.changed.notify_all();
+    TellNews();
 }
 
 std::optional<PortException> SerialPort::Send(const Job& job)
@@ -220,6 +233,7 @@ std::optional<PortException> SerialPort::Poll(const Job& job)
                 bytesReceived += result.count;
             }
             reader.changed.notify_all();
+            TellNews();
         }
         if (auto error = Failure(result, PortException::kReadFailed))
             return error;

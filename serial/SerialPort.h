@@ -12,6 +12,7 @@
 
 #include "PortException.h"
 #include "SerialLine.h"
+#include "Wakeup.h"
 
 // The connection to the device for one transfer: construction opens and sets
 // up the line and starts a reader and a writer worker, destruction stops them
@@ -56,6 +57,10 @@ public:
     // Waits at most `limit` until more than `seen` bytes have been received, or
     // the reader has ended; whether more came.
     bool WaitReceived(std::uint64_t seen, std::chrono::milliseconds limit);
+    // From now on a worker gives `wakeup` whenever bytes are received, and when
+    // it fails or ends: an owner who waits for it needs no wake of its own.
+    // `wakeup` must outlive the port.
+    void WakeOnNews(Wakeup& wakeup);
     // Waits at most `limit` until every buffer handed to the writer has been
     // written in full and the driver's output queue is empty; whether it was.
     bool WaitSent(std::chrono::milliseconds limit);
@@ -125,6 +130,7 @@ private:
     std::optional<PortException> Poll(const Job& job);
     bool Stopping() const;
     void Record(const PortException& error);
+    void TellNews();
     // With `mutex` held.
     void CancelWriting();
 
@@ -146,5 +152,6 @@ private:
     // What had been written, less what was dropped, as the last Write handed its buffer over.
     std::atomic<std::uint64_t> sentBeforeLastWrite{0};
     std::atomic<bool> discarded{false};
+    std::atomic<Wakeup*> news{nullptr};
     bool closed = false;
 };

@@ -102,6 +102,12 @@ std::string DeviceTransfer::WaitingText(std::size_t sentBytes, std::size_t total
     return message::Fill(message::kWaitingCount, {kWaitingText, std::to_string(sentBytes), std::to_string(totalBytes)});
 }
 
+void DeviceTransfer::Cancel()
+{
+    cancelled = true;
+    news.Give();
+}
+
 DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>& encode)
 {
     if (cancelled) {
@@ -169,12 +175,13 @@ std::optional<DeviceTransfer::Outcome> DeviceTransfer::Handshake(SerialPort& por
 {
     report.ShowStatus(kAttemptText);
     // The writer sends the handshake value again and again by itself, so that
-    // only the answer, a check or the limit wakes this thread. A writer held
-    // up by flow control sends the next one only once the device took this one.
+    // only the answer, a worker's failure, a cancel or the limit wakes this
+    // thread. A writer held up by flow control sends the next one only once
+    // the device took this one.
     port.Repeat(&kHandshakeValue, 1, limits.handshakeInterval);
+    port.WakeOnNews(news);
     port.Read(reply.data(), 1);
     const Clock::time_point limit = Clock::now() + limits.handshake;
-    std::uint64_t received = 0;
     while (reply[0].load() == 0) {
         if (cancelled)
             return Cancelled(port);
@@ -191,9 +198,7 @@ std::optional<DeviceTransfer::Outcome> DeviceTransfer::Handshake(SerialPort& por
             report.ShowStatus(kTimeoutText);
             return Outcome::TimedOut;
         }
-        const auto untilLimit = std::chrono::ceil<std::chrono::milliseconds>(limit - now) + std::chrono::milliseconds(1);
-        port.WaitReceived(received, std::min(limits.handshakeCheck, untilLimit));
-        received = port.BytesReceived();
+        news.WaitUntil(limit);
     }
     return std::nullopt;
 }

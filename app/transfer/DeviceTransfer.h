@@ -11,6 +11,7 @@
 #include "DeviceStream.h"
 #include "Messages.h"
 #include "SystemError.h"
+#include "Wakeup.h"
 
 class PortException;
 class SerialPort;
@@ -28,9 +29,6 @@ public:
         // One handshake byte per interval: the device answers the first it
         // sees, so sending faster would only keep a core busy.
         std::chrono::milliseconds handshakeInterval{10};
-        // Meanwhile the answer wakes the transfer at once; a cancel, or the
-        // writer's failure, is seen within this.
-        std::chrono::milliseconds handshakeCheck{50};
         // A stream that the device has taken nothing of for this long shows
         // that it waits for the device; a device may pace the line for as long
         // as it likes.
@@ -65,10 +63,10 @@ public:
     // when the device answered with the handshake value, Refused for another.
     Outcome Test();
 
-    // Safe from any thread: a Run under way ends as soon as it sees this, its
+    // Safe from any thread and from a signal handler: a Run under way ends as soon as it sees this, its
     // output discarded and the port closed as on any teardown, with the status
     // kCancelledText and Outcome::Cancelled; a Run not yet begun opens nothing.
-    void Cancel() { cancelled = true; }
+    void Cancel();
     bool CancelRequested() const { return cancelled; }
 
     // Who reads the error boxes, for advice that they can follow.
@@ -108,4 +106,6 @@ private:
     Reader reader = Reader::Window;
     std::string missingAdvice;
     std::atomic<bool> cancelled{false};
+    // Given by a cancel and by the port's workers, for the handshake's wait.
+    Wakeup news;
 };

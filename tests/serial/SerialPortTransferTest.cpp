@@ -256,6 +256,21 @@ TEST_F(PortOnPty, WaitReceivedTellsWhetherMoreThanTheBytesSeenCame)
     EXPECT_FALSE(port.WaitReceived(2, 30ms));
 }
 
+TEST_F(PortOnPty, NewsIsGivenForEveryByteThatComes)
+{
+    Wakeup news;
+    port.WakeOnNews(news);
+    EXPECT_TRUE(port.Read(&got[0], 1));
+    EXPECT_FALSE(news.WaitUntil(Clock::now() + 30ms)) << "nothing came, yet the owner was woken";
+    // A zero byte is news too: the caller decides what an answer is.
+    for (const std::uint8_t byte : {'\0', 'a'}) {
+        pty.Send({byte});
+        EXPECT_TRUE(news.WaitUntil(Clock::now() + kPatience)) << "byte " << int(byte);
+    }
+    // Before `news` goes.
+    port.Close();
+}
+
 TEST_F(PortOnPty, EachReadFillsTheBufferFromItsStart)
 {
     ASSERT_TRUE(port.Read(got.data(), 4));

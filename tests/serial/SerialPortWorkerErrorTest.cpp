@@ -69,12 +69,21 @@ class WorkerFails : public testing::TestWithParam<WorkerFailure> {};
 TEST_P(WorkerFails, IsRecordedAndTheWorkerStops)
 {
     const WorkerFailure& c = GetParam();
+    // The port's news, for as long as the port lives.
+    Wakeup news;
     SerialPort port("fake", kDeviceLine, kDeviceReadTimeouts, std::make_unique<FakeLine>(c.script, std::make_shared<FakeLine::Record>()));
     const std::uint8_t byte = 1;
     std::atomic<std::uint8_t> reply{0};
     const auto handOff = [&] { return c.worker == Worker::Writer ? port.Write(&byte, 1) : port.Read(&reply, 1); };
 
+    // An owner who waits for the port's news learns of a failure that comes
+    // once it listens; one from before, it finds by looking.
+    port.WakeOnNews(news);
+    const bool failedBefore = port.WorkerError().has_value();
     handOff();
+    if (!failedBefore) {
+        EXPECT_TRUE(news.WaitUntil(std::chrono::steady_clock::now() + 3s)) << "the owner was not told";
+    }
     ASSERT_TRUE(ErrorWithin(port, 3s));
     EXPECT_STREQ(port.WorkerError()->message, c.message);
     EXPECT_EQ(port.WorkerError()->systemError.code, c.systemError);

@@ -1,0 +1,58 @@
+#include "Wakeup.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+Wakeup::Wakeup()
+{
+    int ends[2];
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    readEnd = ends[0];
+    writeEnd = ends[1];
+}
+
+Wakeup::~Wakeup()
+{
+    ::close(readEnd);
+    ::close(writeEnd);
+}
+
+void Wakeup::Give()
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe is given already.
+    [[maybe_unused]] const ssize_t ignored = ::write(writeEnd, &byte, 1);
+    errno = saved;
+}
+
+bool Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
+        // In nanoseconds: one rounded up to whole milliseconds would end late.
+        const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+        const timespec wait{static_cast<std::time_t>(seconds.count()),
+                            static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+        pollfd given{readEnd, POLLIN, 0};
+        const int ready = ppoll(&given, 1, &wait, nullptr);
+        if (ready > 0) {
+            char bytes[64];
+            while (::read(readEnd, bytes, sizeof bytes) > 0) {
+            }
+            return true;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && Clock::now() >= deadline)
+            return false;
+    }
+}
