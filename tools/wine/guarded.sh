@@ -65,9 +65,11 @@ if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
     wine_start_display
   fi
   trap '"$server" -k 2>/dev/null || true; [ -z "$ORVINDEL_WINE_X_PIDS" ] || kill $ORVINDEL_WINE_X_PIDS 2>/dev/null || true' EXIT
-  # What wine says while the prefix and its server are made, for a look when a run goes wrong.
+  # What wine says while the prefix and its server are made, for a look when a run goes wrong; the
+  # run that made the prefix keeps its part.
   setup_log="$build/wine/setup.log"
-  : >"$setup_log"
+  [ ! -f "$setup_log" ] || [ "$(wc -c <"$setup_log")" -lt 1000000 ] || : >"$setup_log"
+  echo "== $(date -u '+%F %T') $*" >>"$setup_log"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX"
     "$wine" wineboot -i >>"$setup_log" 2>&1
