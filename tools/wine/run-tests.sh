@@ -11,7 +11,10 @@ evidence() {
   failed="$1/Testing/Temporary/LastTestsFailed.log"
   [ -f "$failed" ] || return 0
   sed -e 's/^[0-9]*://' -e 's/  # .*//' "$failed" | while IFS= read -r name; do
-    records=$(grep -l -F -e "--gtest_filter=$name " "$ORVINDEL_WINE_EVIDENCE"/* 2>/dev/null || true)
+    # By the record's command alone: its list of the prefix's processes names other tests too.
+    records=$(for record in "$ORVINDEL_WINE_EVIDENCE"/*; do
+      head -n 1 "$record" | grep -q -F -e "--gtest_filter=$name " && echo "$record"
+    done 2>/dev/null || true)
     if [ -z "$records" ]; then
       echo "wine: no program of $name failed; the records of the run's failed programs are in $ORVINDEL_WINE_EVIDENCE"
       continue
