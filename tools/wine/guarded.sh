@@ -11,7 +11,9 @@
 #    to /dev/null until a test points one at a pseudo-terminal of its own, and checks that the mapping took,
 #    before any test runs;
 #  - starts the wineserver before COMMAND (each program would otherwise wait seconds for it) and ends it
-#    after.
+#    after;
+#  - runs without address space randomisation (setarch -R), so that no program's heap can take a page
+#    that wine maps at a fixed address (below).
 # Without a mount namespace (no root and no user namespaces) COMMAND runs with ORVINDEL_WINE_GUARD=unmasked,
 # and must then open no COM port; the run says so. With ORVINDEL_WINE_WINDOWS=1 the run has an X server of
 # its own (Xvfb with openbox) in DISPLAY, for programs with a window, or says why it has none.
@@ -102,14 +104,20 @@ fi
 
 # A server of an earlier run outside the namespace would serve the prefix from there.
 "$server" -k 2>/dev/null || true
+# Debian's wine64 has no preloader: wine reserves its fixed pages only after the C library has its
+# heap, which the kernel places at random within 1 GB above wine's loader (0x7d000000). A heap on the
+# page of the shared user data (0x7ffe0000) ended a program at once with status 1 ("failed to map
+# the shared user data"), about one start in 5000. Without randomisation, inherited by everything
+# the run starts, the heap begins where the loader ends.
+fixed="setarch $(uname -m) -R"
 export ORVINDEL_WINE_INSIDE=1 ORVINDEL_WINE_GUARD=namespace
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
-  exec unshare -m "$0" "$build" "$@"
+  exec unshare -m $fixed "$0" "$build" "$@"
 elif unshare -rm true 2>/dev/null; then
-  exec unshare -rm "$0" "$build" "$@"
+  exec unshare -rm $fixed "$0" "$build" "$@"
 else
   echo "NOTE: no private mount namespace here (unshare -m needs root, unshare -rm user namespaces):" >&2
   echo "      real serial ports cannot be masked, so nothing that opens a COM port may run (ctest label com)." >&2
   ORVINDEL_WINE_GUARD=unmasked
-  exec "$0" "$build" "$@"
+  exec $fixed "$0" "$build" "$@"
 fi
