@@ -12,6 +12,7 @@
 
 #include "DocumentBase.h"
 #include "Point.h"
+#include "PressedPoint.h"
 #include "ScrollAxis.h"
 #include "ViewMapping.h"
 
@@ -42,11 +43,7 @@ public:
     // While false, releases add nothing, and none is kept for later.
     void SetAcceptsClicks(bool accepts);
 
-    struct Segment {
-        Point from;
-        Point to;
-        friend bool operator==(const Segment&, const Segment&) = default;
-    };
+    using Segment = ::Segment;
     // While the left button is held: the line from the picture's end to the
     // pointer, which the release would append. None on an empty or full picture.
     std::optional<Segment> PendingSegment() const;
@@ -101,7 +98,7 @@ private:
     bool acceptsClicks = true;
     bool leftHeld = false;
     // Where the held left button is, while it is over the view.
-    std::optional<Point> pressedAt;
+    PressedPoint pressed;
     Zoom zoom = Zoom::ActualSize;
     // The picture point at the drawing area's top-left in Actual Size.
     std::int64_t scrollX = 0;

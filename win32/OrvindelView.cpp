@@ -4,6 +4,7 @@
 
 #include "GdiContext.h"
 #include "OrvindelDoc.h"
+#include "PictureDrawing.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point poin
 
 void COrvindelView::OnDraw(DrawingContext& dc)
 {
-    Points& points = *GetDocument().points;
-    points.Rewind();
-    if (points.Count() != 0)
-        dc.MoveTo(points.Next());
-    for (std::int32_t i = 1; i < points.Count(); ++i)
-        dc.LineTo(points.Next());
+    DrawPolyline(*GetDocument().points, dc);
 }
 
 void COrvindelView::OnUpdate()
@@ -95,17 +91,12 @@ void COrvindelView::SetAcceptsClicks(bool accepts)
 
 std::optional<COrvindelView::Segment> COrvindelView::PendingSegment() const
 {
-    const Points& points = *GetDocument().points;
-    if (!pressedAt || points.Count() == 0 || points.Count() == points.Capacity() || *pressedAt == points.Current())
-        return std::nullopt;
-    return Segment{points.Current(), *pressedAt};
+    return pressed.Pending(*GetDocument().points);
 }
 
 void COrvindelView::SetPressedAt(std::optional<Point> at)
 {
-    const std::optional<Segment> before = PendingSegment();
-    pressedAt = at;
-    if (PendingSegment() != before)
+    if (pressed.Set(*GetDocument().points, at))
         InvalidateRect(hwnd, nullptr, FALSE);
 }
 

@@ -8,6 +8,7 @@
 
 #include "DocumentBase.h"
 #include "Point.h"
+#include "PressedPoint.h"
 
 class COrvindelDoc;
 class DrawingContext;
@@ -54,11 +55,7 @@ public:
     // While the left button is held over the view: the line from the picture's
     // end to the pointer that the release would append, shown dashed; none
     // when the picture is empty or full.
-    struct Segment {
-        Point from;
-        Point to;
-        bool operator==(const Segment&) const = default;
-    };
+    using Segment = ::Segment;
     std::optional<Segment> PendingSegment() const;
     // Shows the busy cursor over the view.
     void SetBusy(bool isBusy);
@@ -79,6 +76,6 @@ private:
     bool busy = false;
     bool pointerInside = false;
     bool leftHeld = false;
-    std::optional<Point> pressedAt;
+    PressedPoint pressed;
     Listener listener;
 };
