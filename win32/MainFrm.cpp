@@ -118,10 +118,9 @@ bool CMainFrame::Create()
         return false;
     menu = LoadMenuW(instance, MAKEINTRESOURCEW(kResourceId));
     accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kResourceId));
-    CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, Widen(DocumentTemplateField(0)).c_str(),
+    return CreateOwned(WS_EX_ACCEPTFILES, kClassName, Widen(DocumentTemplateField(0)).c_str(),
         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, ScaledToScreen(800), ScaledToScreen(600),
-        nullptr, menu, instance, this);
-    return hwnd != nullptr;
+        nullptr, menu);
 }
 
 int CMainFrame::OnCreate()
@@ -384,17 +383,6 @@ void CMainFrame::OnDropFiles(HDROP drop)
         fileDropped(path);
 }
 
-LRESULT CALLBACK CMainFrame::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* frame = static_cast<CMainFrame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        frame->hwnd = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-    }
-    auto* frame = reinterpret_cast<CMainFrame*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return frame != nullptr ? frame->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT CMainFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -438,10 +426,6 @@ LRESULT CMainFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         transfer.Stop();
         RunWaitingCalls(hwnd, kTransferCall);
         PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        hwnd = nullptr;
         return 0;
     default:
         break;

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include "OrvindelView.h"
+#include "OwnedWindow.h"
 #include "PortChoice.h"
 #include "StatusBar.h"
 #include "TransferController.h"
@@ -19,16 +20,13 @@ class COrvindelDoc;
 // The main window: menu and keys of resource 128, the drawing view, and the
 // status bar with its message pane, the transfer's progress and Cancel, the
 // port pane and CAP, NUM and SCRL.
-class CMainFrame {
+class CMainFrame : public OwnedWindow {
 public:
     explicit CMainFrame(COrvindelDoc& document);
     ~CMainFrame();
-    CMainFrame(const CMainFrame&) = delete;
-    CMainFrame& operator=(const CMainFrame&) = delete;
 
     // Makes the window, hidden; false when it or its status bar cannot be made.
     bool Create();
-    HWND Window() const { return hwnd; }
     HACCEL Accelerators() const { return accelerators; }
     COrvindelView& GetActiveView() { return view; }
     COrvindelDoc& GetActiveDocument() const { return document; }
@@ -74,8 +72,7 @@ private:
     void OnTransferProgress(std::size_t sentBytes, std::size_t totalBytes);
     void OnTransferFinished(DeviceTransfer::Outcome outcome);
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate();
     void OnCommand(int command);
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
@@ -93,7 +90,6 @@ private:
     COrvindelView view;
     StatusBar statusBar;
     WindowPrompts prompts;
-    HWND hwnd = nullptr;
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
     HICON icon = nullptr;

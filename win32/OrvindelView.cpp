@@ -41,9 +41,8 @@ bool COrvindelView::Create(HWND parent, int id)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterViewClass(instance, &COrvindelView::WindowProc);
-    hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-    return hwnd != nullptr;
+    return CreateOwned(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
 void COrvindelView::OnLButtonUp([[maybe_unused]] std::uint32_t flags, Point point)
@@ -189,17 +188,6 @@ void COrvindelView::OnPaint()
     EndPaint(hwnd, &paint);
 }
 
-LRESULT CALLBACK COrvindelView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* view = static_cast<COrvindelView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        view->hwnd = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    }
-    auto* view = reinterpret_cast<COrvindelView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return view != nullptr ? view->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT COrvindelView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -234,10 +222,6 @@ LRESULT COrvindelView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        hwnd = nullptr;
-        return 0;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "DocumentBase.h"
+#include "OwnedWindow.h"
 #include "Point.h"
 #include "PressedPoint.h"
 
@@ -16,7 +17,7 @@ class DrawingContext;
 // The drawing window: each left-button release extends the picture's
 // polyline, and every paint draws the whole polyline from the document's
 // list, into a buffer first so that nothing flickers.
-class COrvindelView : public DocumentBase::View {
+class COrvindelView : public OwnedWindow, public DocumentBase::View {
 public:
     // What the frame shows of the view, called on the window's thread.
     struct Listener {
@@ -31,12 +32,9 @@ public:
     // The document must hold a picture (OnNewDocument has run) for as long as the view lives.
     explicit COrvindelView(COrvindelDoc& document);
     ~COrvindelView() override;
-    COrvindelView(const COrvindelView&) = delete;
-    COrvindelView& operator=(const COrvindelView&) = delete;
 
     // Makes the window, a child of `parent`; false when that fails.
     bool Create(HWND parent, int id);
-    HWND Window() const { return hwnd; }
     COrvindelDoc& GetDocument() const { return document; }
 
     void SetListener(Listener heard) { listener = std::move(heard); }
@@ -61,8 +59,7 @@ public:
     void SetBusy(bool isBusy);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint();
     void OnMouseMove(Point point);
     void OnLButtonDown(Point point);
@@ -71,7 +68,6 @@ private:
     bool Inside(Point point) const;
 
     COrvindelDoc& document;
-    HWND hwnd = nullptr;
     bool acceptsClicks = true;
     bool busy = false;
     bool pointerInside = false;

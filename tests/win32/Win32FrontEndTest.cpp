@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FormatText.h"
+#include "OwnedWindow.h"
 #include "PortAdvice.h"
 #include "PostedCall.h"
 #include "TransferController.h"
@@ -19,6 +21,53 @@ TEST(FormatText, PutsEachNumberInItsPlaceAndLeavesOtherPercentSignsAlone)
     EXPECT_EQ(FormatText("%1 of %2 points", {17, 1000}), "17 of 1000 points");
     EXPECT_EQ(FormatText("%2, %1", {-5, 7}), "7, -5");
     EXPECT_EQ(FormatText("100% %3 %", {1}), "100% %3 %");
+}
+
+// Another base first, as the view has: the window's owner is not at the object's start.
+struct FirstBase {
+    virtual ~FirstBase() = default;
+    int padding = 0;
+};
+
+class RecordingWindow : public FirstBase, public OwnedWindow {
+public:
+    bool Create()
+    {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &RecordingWindow::WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"OwnedWindowTest";
+        RegisterClassExW(&windowClass);
+        return CreateOwned(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
+    }
+    bool Saw(UINT message) const { return std::find(seen.begin(), seen.end(), message) != seen.end(); }
+
+    std::vector<UINT> seen;
+
+private:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        seen.push_back(message);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+};
+
+TEST(OwnedWindow, ItsObjectTakesTheMessagesFromTheFirstUntilTheWindowIsGone)
+{
+    RecordingWindow owner;
+    ASSERT_TRUE(owner.Create());
+    const HWND window = owner.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(owner.Saw(WM_NCCREATE));
+    EXPECT_TRUE(owner.Saw(WM_CREATE));
+    SendMessageW(window, WM_APP + 3, 0, 0);
+    EXPECT_TRUE(owner.Saw(WM_APP + 3));
+
+    DestroyWindow(window);
+    EXPECT_TRUE(owner.Saw(WM_DESTROY));
+    EXPECT_FALSE(owner.Saw(WM_NCDESTROY)) << "the last message ends the ownership";
+    EXPECT_EQ(owner.Window(), nullptr);
 }
 
 constexpr UINT kCallMessage = WM_APP + 7;
