@@ -1,15 +1,17 @@
 #include "ArchiveException.h"
 
+#include "Messages.h"
+
 namespace {
 const char* Text(ArchiveException::Cause cause)
 {
     switch (cause) {
     case ArchiveException::Cause::EndOfFile:
-        return "The file ends in the middle of a point.";
+        return message::kEndOfFile;
     case ArchiveException::Cause::WriteFailed:
-        return "The picture could not be written.";
+        return message::kNotWrittenPicture;
     }
-    return "Unknown archive error.";
+    return message::kUnknownArchiveError;
 }
 }  // namespace
 

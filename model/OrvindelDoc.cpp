@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Archive.h"
+#include "Messages.h"
 #include "SegmentSplit.h"
 
 COrvindelDoc::~COrvindelDoc() = default;
@@ -172,7 +173,7 @@ DeviceStream COrvindelDoc::EncodeForDevice()
         const Point current = points->Next();
         steps += SplitCount(previous, current);
         if (steps > kMaxDeviceSteps)
-            throw std::length_error("The picture has too many steps to send to the device.");
+            throw std::length_error(message::kTooManySteps);
         previous = current;
     }
 

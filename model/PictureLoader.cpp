@@ -20,6 +20,7 @@
 
 #include "Archive.h"
 #include "ArchiveException.h"
+#include "Messages.h"
 #include "OrvindelDoc.h"
 
 namespace {
@@ -33,22 +34,22 @@ std::string NotAPicture(unsigned mode)
     case S_IFREG:
         return {};
     case S_IFDIR:
-        return "It is a directory, not a picture file.";
+        return message::kOpenedDirectory;
     case S_IFCHR:
 #ifdef S_IFBLK
     case S_IFBLK:
 #endif
-        return "It is a device, not a picture file.";
+        return message::kOpenedDevice;
 #ifdef S_IFIFO
     case S_IFIFO:
-        return "It is a pipe, not a picture file.";
+        return message::kOpenedPipe;
 #endif
 #ifdef S_IFSOCK
     case S_IFSOCK:
-        return "It is a socket, not a picture file.";
+        return message::kOpenedSocket;
 #endif
     }
-    return "It is not a regular file, so not a picture file.";
+    return message::kOpenedOther;
 }
 
 // The bytes that a load reads: every record that the list can take, and no
@@ -194,7 +195,7 @@ PictureLoad LoadPictureFile(COrvindelDoc& document, const std::filesystem::path&
     } catch (const ArchiveException& e) {
         std::string text = e.what();
         if (e.cause == ArchiveException::Cause::EndOfFile)
-            text += " Its length, " + std::to_string(size) + " bytes, is not a multiple of 8.";
+            text += " " + message::Fill(message::kOddLength, std::to_string(size));
         return {text};
     }
     if (got == wanted)

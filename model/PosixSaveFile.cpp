@@ -10,16 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Messages.h"
+
 namespace {
 
 std::string NotAFile(mode_t mode)
 {
-    const char* kind = S_ISDIR(mode) ? "a directory"
-        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-        : S_ISFIFO(mode) ? "a pipe"
-        : S_ISSOCK(mode) ? "a socket"
-                         : "not a regular file";
-    return std::string("It is ") + kind + ", not a picture file; nothing was written to it.";
+    return S_ISDIR(mode) ? message::kSavedDirectory
+        : S_ISCHR(mode) || S_ISBLK(mode) ? message::kSavedDevice
+        : S_ISFIFO(mode) ? message::kSavedPipe
+        : S_ISSOCK(mode) ? message::kSavedSocket
+                         : message::kSavedOther;
 }
 
 class Descriptor {
@@ -133,10 +134,9 @@ std::string ReplaceThroughTemporary(const std::string& target, bool replacing, c
 // file incomplete.
 std::string WriteInPlace(const std::string& target, std::string_view bytes, const std::string& folderError)
 {
-    const std::string refused = "Its folder does not take a temporary file (" + folderError + "), and ";
     Descriptor fd(open(target.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
-        return refused + "the file itself cannot be written: " + ErrnoText() + ".";
+        return message::Fill(message::kNoTemporaryNorFile, folderError, ErrnoText());
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0)
         return ErrnoText();
@@ -146,11 +146,11 @@ std::string WriteInPlace(const std::string& target, std::string_view bytes, cons
     if (size > info.st_size) {
         if (const int error = posix_fallocate(fd.Get(), 0, size); error != 0 && error != EOPNOTSUPP) {
             errno = error;
-            return refused + "there is no room to write the file in place: " + ErrnoText() + ".";
+            return message::Fill(message::kNoTemporaryNorRoom, folderError, ErrnoText());
         }
     }
     if (!WriteAll(fd.Get(), bytes) || ftruncate(fd.Get(), size) != 0 || fsync(fd.Get()) != 0 || !fd.Close())
-        return ErrnoText() + ". The file was being written in place and may now be incomplete.";
+        return message::Fill(message::kInPlaceIncomplete, ErrnoText());
     return {};
 }
 

@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <windows.h>
 
+#include "Messages.h"
+
 namespace {
 
 std::string SystemError(DWORD code = GetLastError())
@@ -18,7 +20,7 @@ std::string SystemError(DWORD code = GetLastError())
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
         MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "Error " + std::to_string(code);
+    std::string message = length > 0 ? std::string(text, length) : message::Fill(message::kSystemErrorCode, std::to_string(code));
     LocalFree(text);
     // Worded like the C library's texts, which the callers follow with their own stop.
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '
@@ -29,11 +31,10 @@ std::string SystemError(DWORD code = GetLastError())
 
 std::string NotAFile(unsigned mode)
 {
-    const char* kind = (mode & S_IFMT) == S_IFDIR ? "a directory"
-        : (mode & S_IFMT) == S_IFCHR             ? "a device"
-        : (mode & S_IFMT) == _S_IFIFO            ? "a pipe"
-                                                 : "not a regular file";
-    return std::string("It is ") + kind + ", not a picture file; nothing was written to it.";
+    return (mode & S_IFMT) == S_IFDIR ? message::kSavedDirectory
+        : (mode & S_IFMT) == S_IFCHR  ? message::kSavedDevice
+        : (mode & S_IFMT) == _S_IFIFO ? message::kSavedPipe
+                                      : message::kSavedOther;
 }
 
 class Handle {
@@ -121,11 +122,10 @@ std::string ReplaceThroughTemporary(const std::wstring& target, std::string_view
 // file incomplete.
 std::string WriteInPlace(const std::wstring& target, std::string_view bytes, const std::string& folderError)
 {
-    const std::string refused = "Its folder does not take a temporary file (" + folderError + "), and ";
     Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
-        return refused + "the file itself cannot be written: " + SystemError() + ".";
+        return message::Fill(message::kNoTemporaryNorFile, folderError, SystemError());
     if (GetFileType(file.Get()) != FILE_TYPE_DISK)
         return NotAFile(0);
     LARGE_INTEGER size{};
@@ -135,11 +135,11 @@ std::string WriteInPlace(const std::wstring& target, std::string_view bytes, con
     wanted.QuadPart = static_cast<LONGLONG>(bytes.size());
     if (wanted.QuadPart > size.QuadPart
         && (!SetFilePointerEx(file.Get(), wanted, nullptr, FILE_BEGIN) || !SetEndOfFile(file.Get())))
-        return refused + "there is no room to write the file in place: " + SystemError() + ".";
+        return message::Fill(message::kNoTemporaryNorRoom, folderError, SystemError());
     const LARGE_INTEGER start{};
     if (!SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN) || !WriteAll(file.Get(), bytes)
         || !SetEndOfFile(file.Get()) || !FlushFileBuffers(file.Get()) || !file.Close())
-        return SystemError() + ". The file was being written in place and may now be incomplete.";
+        return message::Fill(message::kInPlaceIncomplete, SystemError());
     return {};
 }
 

@@ -73,6 +73,29 @@ inline constexpr const char* kDiscardButton = "&Discard";
 inline constexpr const char* kOpenTitle = "Open";
 inline constexpr const char* kSaveAsTitle = "Save As";
 
+// Why a picture could not be read, written or sent.
+inline constexpr const char* kEndOfFile = "The file ends in the middle of a point.";
+inline constexpr const char* kOddLength = "Its length, %1 bytes, is not a multiple of 8.";
+inline constexpr const char* kNotWrittenPicture = "The picture could not be written.";
+inline constexpr const char* kUnknownArchiveError = "Unknown archive error.";
+inline constexpr const char* kTooManySteps = "The picture has too many steps to send to the device.";
+inline constexpr const char* kOpenedDirectory = "It is a directory, not a picture file.";
+inline constexpr const char* kOpenedDevice = "It is a device, not a picture file.";
+inline constexpr const char* kOpenedPipe = "It is a pipe, not a picture file.";
+inline constexpr const char* kOpenedSocket = "It is a socket, not a picture file.";
+inline constexpr const char* kOpenedOther = "It is not a regular file, so not a picture file.";
+inline constexpr const char* kSavedDirectory = "It is a directory, not a picture file; nothing was written to it.";
+inline constexpr const char* kSavedDevice = "It is a device, not a picture file; nothing was written to it.";
+inline constexpr const char* kSavedPipe = "It is a pipe, not a picture file; nothing was written to it.";
+inline constexpr const char* kSavedSocket = "It is a socket, not a picture file; nothing was written to it.";
+inline constexpr const char* kSavedOther = "It is not a regular file, not a picture file; nothing was written to it.";
+inline constexpr const char* kNoTemporaryNorFile =
+    "Its folder does not take a temporary file (%1), and the file itself cannot be written: %2.";
+inline constexpr const char* kNoTemporaryNorRoom =
+    "Its folder does not take a temporary file (%1), and there is no room to write the file in place: %2.";
+inline constexpr const char* kInPlaceIncomplete = "%1. The file was being written in place and may now be incomplete.";
+inline constexpr const char* kSystemErrorCode = "Error %1";
+
 // Closing, New or Open while a transfer runs.
 inline constexpr const char* kStillSending = "The picture is still being sent to the device.";
 inline constexpr const char* kCancelToGoOn = "Cancel the transfer to go on? The device keeps what it has received.";
