@@ -7,10 +7,12 @@
 
 #include "StringTable.h"
 
-// The texts that the program shows besides its string table: the transfer's
-// status texts, the serial port's errors, the file commands' messages and
-// questions. Every front end takes them from here. "%1" and "%2" stand for
-// what Fill puts in. A text added here needs its row in MessageCatalogue.cpp.
+// Every text that the program shows besides its string table, menus and
+// dialog layouts: the windows' boxes, dialogs and status texts, the transfer's
+// reports, the command line's help and errors. Every front end and the core
+// take them from here. "%1" to "%9" stand for what Fill puts in. A text added
+// here needs its row in MessageCatalogue.cpp, which numbers it for the Windows
+// string table.
 namespace message {
 
 // The transfer, in the status bar or on the headless send's output.
