@@ -11,5 +11,5 @@ PortException::PortException(const char* text, SystemError error, std::string he
 
 const char* PortException::what() const noexcept
 {
-    return message;
+    return message != nullptr ? message : "";
 }

@@ -326,7 +326,7 @@ void PortLock::RemoveStale(const std::string& path, const Verdict& stale)
         unlink(path.c_str());
 }
 
-int PortLock::Acquire(const std::string& device)
+SystemError PortLock::Acquire(const std::string& device)
 {
     Release();
     holder.clear();
@@ -335,7 +335,7 @@ int PortLock::Acquire(const std::string& device)
     // What is no character device is left for the open to refuse.
     if (realpath(device.c_str(), resolved.data()) == nullptr || stat(resolved.data(), &info) != 0
         || !S_ISCHR(info.st_mode))
-        return 0;
+        return {};
     const std::string path = folder + "/" + LockName(resolved.data());
     // Our programs judge and take one at a time: between another's look at a
     // stale lock and its removal, ours could be put in its place.
@@ -344,35 +344,35 @@ int PortLock::Acquire(const std::string& device)
     Verdict verdict = Judge(path, info.st_rdev, resolved.data());
     if (verdict.state == Verdict::State::Held) {
         holder = verdict.holder;
-        return EBUSY;
+        return {EBUSY};
     }
     if (const int opener = OtherOpener(info.st_rdev, resolved.data())) {
         holder = Describe(opener);
-        return EBUSY;
+        return {EBUSY};
     }
     // Our own lock file belongs to another port of ours, which keeps it.
     if (verdict.state == Verdict::State::Ours)
-        return 0;
+        return {};
     // Each round another process changed the file; a few are plenty.
     for (int round = 0; round < 8; ++round) {
         if (verdict.state == Verdict::State::Stale)
             RemoveStale(path, verdict);
         if (const int error = Take(path); error == 0) {
             taken = path;
-            return 0;
+            return {};
         } else if (error != EEXIST) {
-            return 0;  // a folder that cannot be written takes no lock file
+            return {};  // a folder that cannot be written takes no lock file
         }
         verdict = Judge(path, info.st_rdev, resolved.data());
         if (verdict.state == Verdict::State::Held) {
             holder = verdict.holder;
-            return EBUSY;
+            return {EBUSY};
         }
         if (verdict.state == Verdict::State::Ours)
-            return 0;
+            return {};
     }
     holder = "the lock file " + path + ", which other programs keep changing";
-    return EBUSY;
+    return {EBUSY};
 }
 
 void PortLock::NameHolder(const std::string& device)

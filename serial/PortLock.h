@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include "SystemError.h"
+
 // Keeps other programs off a serial device the way POSIX terminal programs
 // agree to: a UUCP lock file (LCK..ttyUSB0) in the lock folder, which it
 // takes while the port is open, and a look at which other processes of this
@@ -25,10 +27,10 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // 0, or EBUSY when another process holds `device` (Holder() says which).
+    // No error, or EBUSY when another process holds `device` (Holder() says which).
     // A lock file whose process is gone is removed. A folder that cannot be
     // written takes no lock file, and refuses nothing for that.
-    int Acquire(const std::string& device);
+    SystemError Acquire(const std::string& device);
     // Removes the lock file that Acquire took, if it is still ours.
     void Release();
     // Who holds the device, after Acquire refused: "process 1234 (minicom)".

@@ -13,7 +13,7 @@ std::chrono::milliseconds Left(Clock::time_point deadline)
     return std::max(left, std::chrono::milliseconds::zero());
 }
 
-std::optional<PortException> Failure(const LineResult& result, const char* transferText)
+PortException Failure(const LineResult& result, const char* transferText)
 {
     switch (result.status) {
     case LineResult::Status::TransferFailed:
@@ -24,7 +24,7 @@ std::optional<PortException> Failure(const LineResult& result, const char* trans
     case LineResult::Status::Cancelled:
         break;
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -178,12 +178,12 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
         job.ticket = ++worker.taken;
         worker.state = Worker::State::Busy;
         lock.unlock();
-        const std::optional<PortException> error = (this->*transfer)(job);
+        const PortException error = (this->*transfer)(job);
         lock.lock();
         worker.state = Worker::State::Idle;
         worker.changed.notify_all();
         if (error) {
-            Record(*error);
+            Record(error);
             break;
         }
     }
@@ -192,7 +192,7 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
     TellNews();
 }
 
-std::optional<PortException> SerialPort::Send(const Job& job)
+PortException SerialPort::Send(const Job& job)
 {
     for (;;) {
         std::uint32_t done = 0;
@@ -204,18 +204,18 @@ std::optional<PortException> SerialPort::Send(const Job& job)
                 return error;
         }
         if (job.every <= std::chrono::milliseconds::zero())
-            return std::nullopt;
+            return {};
         // The pause is the writer's own, so that a repeated send wakes no other thread.
         std::unique_lock lock(mutex);
         const auto ended = [&] { return !writer.repeating || stopping || cancelledTicket.load() >= job.ticket; };
         if (writer.changed.wait_for(lock, job.every, ended))
-            return std::nullopt;
+            return {};
         // Counted as handed over, so that what was written still matches what was asked.
         writer.handed += job.length;
     }
 }
 
-std::optional<PortException> SerialPort::Poll(const Job& job)
+PortException SerialPort::Poll(const Job& job)
 {
     std::vector<std::uint8_t> bytes(job.length);
     // Only the first read, or one right after a read that brought bytes, ends
@@ -238,10 +238,10 @@ std::optional<PortException> SerialPort::Poll(const Job& job)
         if (auto error = Failure(result, PortException::kReadFailed))
             return error;
         if (result.status == LineResult::Status::Done && result.atOnce && mayEnd)
-            return std::nullopt;
+            return {};
         mayEnd = result.count > 0;
         if (Stopping())
-            return std::nullopt;
+            return {};
         // Empty reads would follow each other, changing nothing, until a byte
         // comes: wait for it in one go instead of waking every 2 ms. A byte
         // that comes meanwhile came while polling, so it does not end it.
@@ -249,7 +249,7 @@ std::optional<PortException> SerialPort::Poll(const Job& job)
             if (auto error = Failure(port->WaitForInput(), PortException::kReadFailed))
                 return error;
             if (Stopping())
-                return std::nullopt;
+                return {};
         }
     }
 }
@@ -340,7 +340,7 @@ void SerialPort::Close()
     port->Close();
 }
 
-std::optional<PortException> SerialPort::WorkerError() const
+PortException SerialPort::WorkerError() const
 {
     const std::lock_guard lock(mutex);
     return workerError;

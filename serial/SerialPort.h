@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -77,8 +76,8 @@ public:
     // what is still pending is discarded and OutputDiscarded() turns true.
     // Both workers have ended and been joined before the device closes.
     void Close();
-    // The first error a worker met, if any; safe to call from any thread.
-    std::optional<PortException> WorkerError() const;
+    // The first error a worker met, none (an empty one) if none; safe to call from any thread.
+    PortException WorkerError() const;
     // Drops the output still pending (a blocked write cancelled, the driver's
     // queue flushed) and marks OutputDiscarded(), for a device that stopped
     // taking data, so that teardown need not wait for it.
@@ -96,7 +95,7 @@ private:
         std::chrono::milliseconds every{0};  // sent again so long after each send; 0: once
         std::uint64_t ticket = 0;  // the how-manieth job its worker took
     };
-    using Transfer = std::optional<PortException> (SerialPort::*)(const Job& job);
+    using Transfer = PortException (SerialPort::*)(const Job& job);
 
     // A worker: its thread, and the state that it and the owner share, guarded by `mutex`.
     // Each has its own condition, so that one worker's news wakes no one who waits on the other.
@@ -126,8 +125,8 @@ private:
 
     std::thread StartWorker(void (SerialPort::*procedure)());
     bool HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit);
-    std::optional<PortException> Send(const Job& job);
-    std::optional<PortException> Poll(const Job& job);
+    PortException Send(const Job& job);
+    PortException Poll(const Job& job);
     bool Stopping() const;
     void Record(const PortException& error);
     void TellNews();
@@ -142,7 +141,7 @@ private:
     Worker writer{true};
     Worker reader{false};
     bool stopping = false;  // guarded by `mutex`
-    std::optional<PortException> workerError;  // guarded by `mutex`
+    PortException workerError;  // guarded by `mutex`
 
     // The writer drops the jobs up to this ticket.
     std::atomic<std::uint64_t> cancelledTicket{0};

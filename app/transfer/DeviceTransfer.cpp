@@ -69,9 +69,10 @@ DeviceTransfer::DeviceTransfer(std::string name, TransferReport& sink, Limits bo
 {
 }
 
-std::string DeviceTransfer::Detail(const std::string& path, const SystemError& systemError, Reader reader,
-                                   const std::string& holder, const std::string& missingAdvice)
+std::string DeviceTransfer::Detail(const std::string& path, const PortException& error, Reader reader,
+                                   const std::string& missingAdvice)
 {
+    const SystemError& systemError = error.systemError;
     std::string detail = message::Fill(message::kDeviceDetail, path);
     if (!systemError)
         return detail;
@@ -89,7 +90,8 @@ std::string DeviceTransfer::Detail(const std::string& path, const SystemError& s
                 : "\n" + std::string(message::kNameAnotherPort) + message::kListPortsHint;
         break;
     case SystemError::Kind::InUse:
-        detail += "\n" + (holder.empty() ? std::string(message::kInUse) : message::Fill(message::kInUseBy, holder));
+        detail += "\n"
+            + (error.holder.empty() ? std::string(message::kInUse) : message::Fill(message::kInUseBy, error.holder));
         break;
     case SystemError::Kind::Other:
         break;
@@ -118,7 +120,7 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
     try {
         port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
     } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder, missingAdvice));
+        report.ShowError(e.message, Detail(device, e, reader, missingAdvice));
         return Outcome::PortError;
     }
 
@@ -157,7 +159,7 @@ DeviceTransfer::Outcome DeviceTransfer::Test()
     try {
         port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
     } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e.systemError, reader, e.holder, missingAdvice));
+        report.ShowError(e.message, Detail(device, e, reader, missingAdvice));
         return Outcome::PortError;
     }
     Reply reply{};
@@ -185,16 +187,16 @@ std::optional<DeviceTransfer::Outcome> DeviceTransfer::Handshake(SerialPort& por
     while (reply[0].load() == 0) {
         if (cancelled)
             return Cancelled(port);
-        if (const auto error = port.WorkerError()) {
+        if (const PortException error = port.WorkerError()) {
             port.Close();
-            return Lost(*error);
+            return Lost(error);
         }
         const Clock::time_point now = Clock::now();
         if (now > limit) {
             port.Close();
             // A line lost just now is the cause, not a device that never answered.
-            if (const auto error = port.WorkerError())
-                return Lost(*error);
+            if (const PortException error = port.WorkerError())
+                return Lost(error);
             report.ShowStatus(kTimeoutText);
             return Outcome::TimedOut;
         }
@@ -256,8 +258,8 @@ DeviceTransfer::Outcome DeviceTransfer::Finish(SerialPort& port, bool gaveUp)
     port.Close();
     report.EndProgress();
 
-    if (const auto error = port.WorkerError())
-        return Lost(*error);
+    if (const PortException error = port.WorkerError())
+        return Lost(error);
     if (gaveUp || port.OutputDiscarded()) {
         report.ShowFailure(kStalledText, Detail(device, {}, reader));
         return Outcome::Failed;

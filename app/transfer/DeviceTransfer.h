@@ -10,7 +10,6 @@
 
 #include "DeviceStream.h"
 #include "Messages.h"
-#include "SystemError.h"
 #include "Wakeup.h"
 
 class PortException;
@@ -73,11 +72,12 @@ public:
     enum class Reader { Window, CommandLine };
 
     // The detail line of a port error box: the device, and the system's reason
-    // with a hint where `reader` can do something about it; `holder`, where
-    // known, is the program that holds the device; `missingAdvice`, what to
-    // change when the device is not there (empty: a hint for `reader`).
-    static std::string Detail(const std::string& device, const SystemError& systemError, Reader reader,
-                              const std::string& holder = {}, const std::string& missingAdvice = {});
+    // behind `error` with a hint where `reader` can do something about it,
+    // naming the program that holds the device where `error` knows it;
+    // `missingAdvice`, what to change when the device is not there (empty: a
+    // hint for `reader`).
+    static std::string Detail(const std::string& device, const PortException& error, Reader reader,
+                              const std::string& missingAdvice = {});
     void SetReader(Reader who) { reader = who; }
     // For a device that is not there: what to change where it was named.
     void SetMissingAdvice(std::string advice) { missingAdvice = std::move(advice); }

@@ -115,8 +115,8 @@ SystemError PosixSerialLine::Open(const std::string& device)
 {
     // Before the open, which on a UART raises DTR and may reset the board of
     // the program that holds it.
-    if (const int held = lock.Acquire(device))
-        return {held};
+    if (const SystemError held = lock.Acquire(device))
+        return held;
     const int opened = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
         const int error = errno;

@@ -6,6 +6,7 @@
 #include "DeviceTransfer.h"
 #include "PortAdvice.h"
 #include "PortChoice.h"
+#include "PortException.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ class MissingDevice : public testing::TestWithParam<SourceCase> {};
 TEST_P(MissingDevice, AdviceNamesWhereThePortCameFromAndWhatToChange)
 {
     const SourceCase& c = GetParam();
-    const std::string detail = DeviceTransfer::Detail("/nonexistent/ttyUSB9", SystemError{ENOENT}, c.reader, {}, MissingPortAdvice(c.reader, c.source));
+    const PortException missing(PortException::kNoPortHandle, SystemError{ENOENT});
+    const std::string detail
+        = DeviceTransfer::Detail("/nonexistent/ttyUSB9", missing, c.reader, MissingPortAdvice(c.reader, c.source));
     EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
     EXPECT_EQ(detail.find(c.never), std::string::npos) << detail;
 }

@@ -116,9 +116,9 @@ TEST_F(PortLockTest, PlainOpenByAnotherProcessIsRefusedWithItsPidNamed)
 
     const auto error = SetupError(path);
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, EBUSY);
-    EXPECT_EQ(error->holder, "process " + std::to_string(holder.pid) + " (sleep)");
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_EQ(error.systemError.code, EBUSY);
+    EXPECT_EQ(error.holder, "process " + std::to_string(holder.pid) + " (sleep)");
     EXPECT_FALSE(fs::exists(LockFile())) << "a refused open left a lock file";
 }
 
@@ -146,8 +146,8 @@ TEST_F(PortLockTest, ProcessHoldingTheMasterSideTooIsTheDeviceNotAHolder)
     EXPECT_FALSE(SetupError(name)) << "its own line";
     const auto error = SetupError(other);
     ASSERT_TRUE(error) << "another line's slave";
-    EXPECT_EQ(error->systemError.code, EBUSY);
-    EXPECT_NE(error->holder.find(std::to_string(device.pid)), std::string::npos) << error->holder;
+    EXPECT_EQ(error.systemError.code, EBUSY);
+    EXPECT_NE(error.holder.find(std::to_string(device.pid)), std::string::npos) << error.holder;
 }
 
 TEST_F(PortLockTest, OpenPortKeepsItsLockFileAndRemovesItAtClose)
@@ -169,9 +169,9 @@ TEST_F(PortLockTest, LockFileOfALiveProcessRefusesTheOpen)
     WriteLockFile(owner.pid);
     const auto error = SetupError(pty.SlavePath());
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, EBUSY);
-    EXPECT_NE(error->holder.find("process " + std::to_string(owner.pid)), std::string::npos) << error->holder;
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_EQ(error.systemError.code, EBUSY);
+    EXPECT_NE(error.holder.find("process " + std::to_string(owner.pid)), std::string::npos) << error.holder;
     EXPECT_TRUE(fs::exists(LockFile())) << "another's lock file was removed";
 }
 
@@ -190,7 +190,7 @@ TEST_F(PortLockTest, LockFileOfAProcessThatHasTheDeviceOpenRefusesTheOpenHowever
     WriteOldLockFile(owner.pid);
     const auto error = SetupError(path);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->holder.rfind("process " + std::to_string(owner.pid) + " (", 0), 0u) << error->holder;
+    EXPECT_EQ(error.holder.rfind("process " + std::to_string(owner.pid) + " (", 0), 0u) << error.holder;
 }
 
 // A planted lock file naming any process at all would lock every user out.
@@ -314,14 +314,14 @@ TEST_F(PortLockTest, FolderThatCannotBeWrittenRefusesNothing)
     std::ofstream(folder / "a-file") << "x";
     for (const fs::path& unwritable : {folder / "missing", folder / "a-file"}) {
         PortLock lock(unwritable);
-        EXPECT_EQ(lock.Acquire(pty.SlavePath()), 0) << unwritable;
+        EXPECT_EQ(lock.Acquire(pty.SlavePath()).code, 0) << unwritable;
         lock.Release();
     }
     if (geteuid() != 0) {
         fs::create_directory(folder / "read-only");
         fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
         PortLock lock(folder / "read-only");
-        EXPECT_EQ(lock.Acquire(pty.SlavePath()), 0);
+        EXPECT_EQ(lock.Acquire(pty.SlavePath()).code, 0);
     }
 }
 

@@ -24,9 +24,9 @@ TEST(PortSetupRefuses, MissingDevice)
 {
     const auto error = SetupError("/dev/orvindel-no-such-device");
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_STREQ(error->what(), "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, ENOENT);
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_STREQ(error.what(), "Could not get Port Handle");
+    EXPECT_EQ(error.systemError.code, ENOENT);
 }
 
 TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
@@ -38,9 +38,9 @@ TEST(PortSetupRefuses, DeviceLockedByAnotherOpener)
     const auto error = SetupError(pty.SlavePath());
     close(other);
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
     // Said as a device in use, by whom where that can be seen: this process holds its master side.
-    EXPECT_EQ(error->systemError.code, EBUSY);
+    EXPECT_EQ(error.systemError.code, EBUSY);
 }
 
 TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
@@ -49,7 +49,7 @@ TEST(PortSetupRefuses, SecondPortOnTheSameDeviceUntilTheFirstCloses)
     std::optional<SerialPort> first(std::in_place, pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     const auto error = SetupError(pty.SlavePath());
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
     first.reset();
     EXPECT_FALSE(SetupError(pty.SlavePath()));
 }
@@ -61,8 +61,8 @@ TEST(PortSetupRefuses, FileThatIsNoTerminal)
     std::ofstream(file) << "x";
     const auto error = SetupError(file.string());
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, ENOTTY);
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_EQ(error.systemError.code, ENOTTY);
 }
 
 // Whatever the device was set to before, the port sets the same line.

@@ -32,8 +32,8 @@ TEST_P(SetupStepRefused, RaisesItsTextAndLeavesNothingOpen)
     const auto record = std::make_shared<FakeLine::Record>();
     const auto error = SetupError("fake", std::make_unique<FakeLine>(step.script, record));
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, step.message);
-    EXPECT_EQ(error->systemError.code, step.systemError);
+    EXPECT_STREQ(error.message, step.message);
+    EXPECT_EQ(error.systemError.code, step.systemError);
     EXPECT_EQ(record->closed, step.opened);
     EXPECT_EQ(record->writes + record->reads, 0);
 }

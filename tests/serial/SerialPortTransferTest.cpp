@@ -403,8 +403,8 @@ TEST_F(PortOnPty, LostLineIsAWriteFailureAndNoHang)
     EXPECT_FALSE(port.WaitSent(kPatience));
     const auto error = port.WorkerError();
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, kLostWriteText);
-    EXPECT_EQ(error->systemError.code, kLostWriteError);
+    EXPECT_STREQ(error.message, kLostWriteText);
+    EXPECT_EQ(error.systemError.code, kLostWriteError);
     EXPECT_FALSE(Write(bytes)) << "the failed writer took another buffer";
     EXPECT_LT(Took([&] { port.Close(); }), kPatience);
 }
@@ -414,9 +414,9 @@ TEST_F(PortOnPty, LostLineIsAReadFailure)
     ASSERT_TRUE(port.Read(got.data(), 1));
     std::this_thread::sleep_for(20ms);
     pty.CloseMaster();
-    ASSERT_TRUE(Eventually([&] { return port.WorkerError().has_value(); }));
-    EXPECT_STREQ(port.WorkerError()->message, kLostReadText);
-    EXPECT_EQ(port.WorkerError()->systemError.code, kLostReadError);
+    ASSERT_TRUE(Eventually([&] { return static_cast<bool>(port.WorkerError()); }));
+    EXPECT_STREQ(port.WorkerError().message, kLostReadText);
+    EXPECT_EQ(port.WorkerError().systemError.code, kLostReadError);
     EXPECT_LT(Took([&] { port.Close(); }), kPatience);
 }
 

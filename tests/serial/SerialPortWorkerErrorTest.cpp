@@ -79,17 +79,17 @@ TEST_P(WorkerFails, IsRecordedAndTheWorkerStops)
     // An owner who waits for the port's news learns of a failure that comes
     // once it listens; one from before, it finds by looking.
     port.WakeOnNews(news);
-    const bool failedBefore = port.WorkerError().has_value();
+    const bool failedBefore = static_cast<bool>(port.WorkerError());
     handOff();
     if (!failedBefore) {
         EXPECT_TRUE(news.WaitUntil(std::chrono::steady_clock::now() + 3s)) << "the owner was not told";
     }
     ASSERT_TRUE(ErrorWithin(port, 3s));
-    EXPECT_STREQ(port.WorkerError()->message, c.message);
-    EXPECT_EQ(port.WorkerError()->systemError.code, c.systemError);
+    EXPECT_STREQ(port.WorkerError().message, c.message);
+    EXPECT_EQ(port.WorkerError().systemError.code, c.systemError);
     EXPECT_FALSE(handOff());
     port.Close();
-    EXPECT_STREQ(port.WorkerError()->message, c.message);
+    EXPECT_STREQ(port.WorkerError().message, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,8 +117,8 @@ TEST(WorkerError, FirstOneWins)
     std::atomic<std::uint8_t> reply{0};
     port.Read(&reply, 1);
     port.Close();
-    EXPECT_STREQ(port.WorkerError()->message, "WriteFile failed");
-    EXPECT_EQ(port.WorkerError()->systemError.code, EIO);
+    EXPECT_STREQ(port.WorkerError().message, "WriteFile failed");
+    EXPECT_EQ(port.WorkerError().systemError.code, EIO);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST(Win32PortSetup, MissingDeviceIsNoPortHandle)
 {
     const auto error = SetupError(R"(\\.\ORVINDEL-NO-SUCH-PORT)");
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, ERROR_FILE_NOT_FOUND);
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_EQ(error.systemError.code, ERROR_FILE_NOT_FOUND);
 }
 
 // CreateFile opens a plain file as readily as a port.
@@ -50,8 +50,8 @@ TEST(Win32PortSetup, FileThatIsNoPortIsNoPortHandle)
     const auto error = SetupError(file.string());
     std::filesystem::remove(file);
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_NE(error->systemError.code, 0);
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_NE(error.systemError.code, 0);
 }
 
 TEST(Win32PortSetup, SecondPortOnTheSameDeviceIsRefused)
@@ -63,8 +63,8 @@ TEST(Win32PortSetup, SecondPortOnTheSameDeviceIsRefused)
     SerialPort first(pty.SlavePath(), kDeviceLine, kDeviceReadTimeouts);
     const auto error = SetupError(pty.SlavePath());
     ASSERT_TRUE(error);
-    EXPECT_STREQ(error->message, "Could not get Port Handle");
-    EXPECT_EQ(error->systemError.code, ERROR_ACCESS_DENIED);
+    EXPECT_STREQ(error.message, "Could not get Port Handle");
+    EXPECT_EQ(error.systemError.code, ERROR_ACCESS_DENIED);
 }
 
 // The line itself, without a port's workers around it.

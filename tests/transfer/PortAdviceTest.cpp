@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "DeviceTransfer.h"
+#include "PortException.h"
 #include "TemporaryFolder.h"
 
 namespace {
@@ -52,7 +53,8 @@ TEST_P(PortAdvice, AdvisesOnlyWhatTheReaderCanDoAndThePermissionsAllow)
         ASSERT_EQ(chown(device.c_str(), 0, owner->gr_gid), 0);
         ASSERT_EQ(chmod(device.c_str(), c.mode), 0);
     }
-    const std::string detail = DeviceTransfer::Detail(device.string(), {c.error}, c.reader, "process 12 (minicom)");
+    const PortException error(PortException::kNoPortHandle, {c.error}, "process 12 (minicom)");
+    const std::string detail = DeviceTransfer::Detail(device.string(), error, c.reader);
     EXPECT_EQ(detail.rfind("Device: " + device.string() + "\n", 0), 0u) << detail;
     EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
     if (*c.never != '\0') {

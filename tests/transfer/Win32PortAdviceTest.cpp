@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "DeviceTransfer.h"
+#include "PortException.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ TEST_P(PortAdvice, AdvisesOnlyWhatTheReaderCanDoOnWindows)
     const AdviceCase& c = GetParam();
     const std::string device = R"(\\.\COM3)";
     const SystemError error{static_cast<int>(c.error)};
-    const std::string detail = DeviceTransfer::Detail(device, error, c.reader, c.holder);
+    const std::string detail
+        = DeviceTransfer::Detail(device, PortException(PortException::kNoPortHandle, error, c.holder), c.reader);
     const std::string reason = "Device: " + device + "\n" + error.Text() + ".";
     ASSERT_FALSE(error.Text().empty());
     EXPECT_EQ(detail.rfind(reason, 0), 0u) << detail;
