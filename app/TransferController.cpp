@@ -83,6 +83,16 @@ void TransferController::Stop()
     Deliver();
 }
 
+bool TransferController::End(const std::function<bool()>& mayCancel)
+{
+    if (!running)
+        return true;
+    if (!mayCancel())
+        return false;
+    Stop();
+    return true;
+}
+
 void TransferController::Enqueue(std::function<void()> call)
 {
     {

@@ -51,6 +51,9 @@ public:
     // Cancels and waits for the transfer's thread, then calls what it still
     // reported, `finished` last.
     void Stop();
+    // Before what would leave a transfer behind (New, Open, closing): once
+    // `mayCancel` allows it, Stop. True when no transfer runs any more.
+    bool End(const std::function<bool()>& mayCancel);
 
 private:
     class QueuedReport;

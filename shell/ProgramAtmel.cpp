@@ -92,12 +92,7 @@ void CMainFrame::CancelTransfer()
 
 bool CMainFrame::EndTransfer()
 {
-    if (!transfer.Running())
-        return true;
-    if (!GetPrompts().AskToCancelTransfer())
-        return false;
-    transfer.Stop();
-    return true;
+    return transfer.End([this] { return GetPrompts().AskToCancelTransfer(); });
 }
 
 void CMainFrame::CreateTransferControls()

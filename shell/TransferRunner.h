@@ -28,6 +28,7 @@ public:
     bool Running() const { return controller.Running(); }
     void Cancel() { controller.Cancel(); }
     void Stop() { controller.Stop(); }
+    bool End(const std::function<bool()>& mayCancel) { return controller.End(mayCancel); }
 
 signals:
     void statusShown(const QString& text);

@@ -242,12 +242,7 @@ void CMainFrame::CancelTransfer()
 
 bool CMainFrame::EndTransfer()
 {
-    if (!transfer.Running())
-        return true;
-    if (!prompts.AskToCancelTransfer())
-        return false;
-    transfer.Stop();
-    return true;
+    return transfer.End([this] { return prompts.AskToCancelTransfer(); });
 }
 
 void CMainFrame::OnTransferStatus(const std::string& text)

@@ -143,6 +143,34 @@ TEST_F(TransferControllerTest, StopInTheHandshakeDeliversTheCancelAndFinishedBef
     EXPECT_EQ(events.back(), "finished") << "nothing more after finished";
 }
 
+TEST_F(TransferControllerTest, EndAsksOnlyWhileATransferRunsAndStopsItOnlyWhenAllowed)
+{
+    const auto controller = Controller();
+    int asked = 0;
+    const auto answer = [&asked](bool cancel) {
+        return [&asked, cancel] {
+            ++asked;
+            return cancel;
+        };
+    };
+    EXPECT_TRUE(controller->End(answer(false))) << "nothing runs: nothing to ask";
+    EXPECT_EQ(asked, 0);
+
+    DeviceSimulator device(FastDevice(Mode::Silent));
+    device.Start();
+    ASSERT_TRUE(Start(*controller, device));
+    EXPECT_FALSE(controller->End(answer(false)));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(controller->Running()) << "the user kept it";
+    EXPECT_FALSE(finished.has_value());
+
+    EXPECT_TRUE(controller->End(answer(true)));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(controller->Running());
+    ASSERT_TRUE(finished.has_value()) << "ended before End returns";
+    EXPECT_EQ(*finished, Outcome::Cancelled);
+}
+
 TEST_F(TransferControllerTest, CallsPostedForAControllerThatIsGoneDoNothing)
 {
     DeviceSimulator device(FastDevice(Mode::Silent));
