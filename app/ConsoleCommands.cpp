@@ -61,8 +61,8 @@ int Refuse(const std::string& program, const std::string& mistake, std::ostream&
 
 std::string PortListLine(const PortInfo& port)
 {
-    return Escaped(port.device) + "\t" + Escaped(port.description) + (port.systemConsole ? "\t" + std::string(message::kSystemConsole) : "")
-        + "\n";
+    const std::string console = port.systemConsole ? "\t" + std::string(message::kSystemConsole) : std::string();
+    return Escaped(port.device) + "\t" + Escaped(port.description) + console + "\n";
 }
 
 int AnswerWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err)

@@ -20,7 +20,8 @@ std::string SystemError(DWORD code = GetLastError())
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
         MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : message::Fill(message::kSystemErrorCode, std::to_string(code));
+    std::string message
+        = length > 0 ? std::string(text, length) : message::Fill(message::kSystemErrorCode, std::to_string(code));
     LocalFree(text);
     // Worded like the C library's texts, which the callers follow with their own stop.
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '

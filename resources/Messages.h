@@ -142,7 +142,8 @@ inline constexpr const char* kPenSpeedLabel = "&Pen speed, steps per second:";
 inline constexpr const char* kPenSpeedTip = "The firmware's ORV_MAX_PULSE_RATE; its default is %1";
 inline constexpr const char* kReturnToStart = "The pen goes &back to its start after each picture";
 inline constexpr const char* kTestButton = "&Test";
-inline constexpr const char* kTestTip = "Runs the handshake once with the device in the field, and closes the port again";
+inline constexpr const char* kTestTip =
+    "Runs the handshake once with the device in the field, and closes the port again";
 inline constexpr const char* kRefreshButton = "&Refresh";
 inline constexpr const char* kTestOnConsole = "%1 is the system console: Test writes nothing there.";
 inline constexpr const char* kTesting = "Testing %1...";
@@ -219,7 +220,8 @@ inline constexpr const char* kWindowNamedInVariable =
 inline constexpr const char* kWindowTriedDefault =
     "No port has been chosen, so COM1's device was tried: choose the device with File > Serial Port...";
 inline constexpr const char* kChoosePort = "Choose the device with File > Serial Port...";
-inline constexpr const char* kNamedWithOption = "The device was named with --port: name another device with --port DEVICE";
+inline constexpr const char* kNamedWithOption =
+    "The device was named with --port: name another device with --port DEVICE";
 inline constexpr const char* kNamedInVariable =
     "The device was named in ORVINDEL_PORT: set it to the right device, or name one with --port DEVICE";
 inline constexpr const char* kTriedDefault =
@@ -238,7 +240,9 @@ inline std::string Fill(std::string_view text, std::initializer_list<std::string
 {
     std::string filled;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t index = i + 1 < text.size() && text[i] == '%' ? std::size_t(text[i + 1] - '1') : values.size();
+        // A "%" not followed by the number of a value stands for itself.
+        const bool mark = i + 1 < text.size() && text[i] == '%';
+        const std::size_t index = mark ? std::size_t(text[i + 1] - '1') : values.size();
         if (index < values.size()) {
             filled += values.begin()[index];
             ++i;

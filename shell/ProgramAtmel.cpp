@@ -78,7 +78,8 @@ void CMainFrame::UpdateProgramHint()
         const DeviceStream stream = doc->EncodeForDevice();
         hint = stream.steps == 0
             ? MessageText(message::kClickPointsFirst)
-            : MessageText(message::kTimeToDraw).arg(QString::fromStdString(AboutText(DrawingEstimate(stream, motion).Total())));
+            : MessageText(message::kTimeToDraw)
+                  .arg(QString::fromStdString(AboutText(DrawingEstimate(stream, motion).Total())));
     } catch (const std::length_error&) {
         // Too long to send: the command says so when it is chosen.
     }

@@ -62,7 +62,8 @@ QString SettingsProblem()
     const fs::path folder = file.parent_path();
     std::error_code error;
     const auto Reason = [](const fs::path& path, const std::string& why) {
-        return MessageText(message::kSettingsReason).arg(QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(why.c_str()));
+        return MessageText(message::kSettingsReason)
+            .arg(QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(why.c_str()));
     };
     if (fs::exists(folder, error) && !fs::is_directory(folder, error))
         return Reason(folder, std::strerror(ENOTDIR));

@@ -34,7 +34,8 @@ bool StatusBar::Create(HWND frame, int id, int cancelCommand)
         return false;
     progress = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, hwnd, nullptr, instance,
         nullptr);
-    cancel = CreateWindowExW(0, L"BUTTON", Widen(message::kCancelButton).c_str(), WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
+    const std::wstring cancelText = Widen(message::kCancelButton);
+    cancel = CreateWindowExW(0, L"BUTTON", cancelText.c_str(), WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(cancelCommand)), instance, nullptr);
     if (progress == nullptr || cancel == nullptr)
         return false;

@@ -108,7 +108,8 @@ bool WindowPrompts::AskToCancelTransfer()
 
 bool WindowPrompts::AskToOpenConsole(const std::string& device)
 {
-    return Box(message::Fill(message::kConsolePort, device), message::kConsoleWouldGetPicture, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+    return Box(message::Fill(message::kConsolePort, device), message::kConsoleWouldGetPicture,
+               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
         == IDYES;
 }
 

@@ -86,10 +86,12 @@ std::string AboutText(double seconds)
         return message::Fill(message::kAboutSeconds, std::to_string(whole));
     const long long tens = (whole + 5) / 10 * 10;
     if (tens < 3600) {
-        return tens % 60 == 0 ? message::Fill(message::kAboutMinutes, std::to_string(tens / 60))
-                              : message::Fill(message::kAboutMinutesSeconds, std::to_string(tens / 60), std::to_string(tens % 60));
+        const std::string minutes = std::to_string(tens / 60);
+        return tens % 60 == 0 ? message::Fill(message::kAboutMinutes, minutes)
+                              : message::Fill(message::kAboutMinutesSeconds, minutes, std::to_string(tens % 60));
     }
     const long long minutes = (whole + 30) / 60;
-    return minutes % 60 == 0 ? message::Fill(message::kAboutHours, std::to_string(minutes / 60))
-                             : message::Fill(message::kAboutHoursMinutes, std::to_string(minutes / 60), std::to_string(minutes % 60));
+    const std::string hours = std::to_string(minutes / 60);
+    return minutes % 60 == 0 ? message::Fill(message::kAboutHours, hours)
+                             : message::Fill(message::kAboutHoursMinutes, hours, std::to_string(minutes % 60));
 }

@@ -84,8 +84,9 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
         return 1;
     }
     if (doc.DroppedOnLoad() > 0) {
+        const std::string capacity = std::to_string(doc.points->Capacity());
         err << "orvindel: "
-            << message::Fill(message::kPointsLeftOut, {file, std::to_string(doc.points->Capacity()), std::to_string(doc.DroppedOnLoad())})
+            << message::Fill(message::kPointsLeftOut, {file, capacity, std::to_string(doc.DroppedOnLoad())})
             << std::endl;
     }
 
