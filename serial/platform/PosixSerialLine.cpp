@@ -16,7 +16,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using LineClock = std::chrono::steady_clock;
 
 // Flags that a driver might quietly leave out of what we asked for.
 constexpr tcflag_t kCheckedControl = CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CREAD | CLOCAL;
@@ -92,9 +92,9 @@ bool IsPseudoTerminal(dev_t device)
     return major(device) >= 136 && major(device) <= 143;
 }
 
-int PollTimeout(Clock::duration left)
+int PollTimeout(LineClock::duration left)
 {
-    if (left <= Clock::duration::zero())
+    if (left <= LineClock::duration::zero())
         return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
@@ -267,16 +267,16 @@ LineResult PosixSerialLine::Read(std::uint8_t* data, std::size_t length)
         result.atOnce = true;
         return result;
     }
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + timeouts.perByte * static_cast<std::int64_t>(length) + timeouts.constant;
-    Clock::time_point lastByte = start;
+    const LineClock::time_point start = LineClock::now();
+    const LineClock::time_point end = start + timeouts.perByte * static_cast<std::int64_t>(length) + timeouts.constant;
+    LineClock::time_point lastByte = start;
     bool hungUp = false;
     bool first = true;
     while (result.count < length) {
         const ssize_t got = ::read(fd, data + result.count, length - result.count);
         if (got > 0) {
             result.count += static_cast<std::size_t>(got);
-            lastByte = Clock::now();
+            lastByte = LineClock::now();
             if (first && result.count == length)
                 result.atOnce = true;
             first = false;
@@ -291,9 +291,9 @@ LineResult PosixSerialLine::Read(std::uint8_t* data, std::size_t length)
             return Failed(LineResult::Status::TransferFailed, {EIO}, result.count);
 
         // The interval counts only once a byte has come.
-        const Clock::time_point until = result.count > 0 ? std::min(end, lastByte + timeouts.interval) : end;
-        const Clock::duration left = until - Clock::now();
-        if (left <= Clock::duration::zero())
+        const LineClock::time_point until = result.count > 0 ? std::min(end, lastByte + timeouts.interval) : end;
+        const LineClock::duration left = until - LineClock::now();
+        if (left <= LineClock::duration::zero())
             break;
         const Waited waited = WaitOn(POLLIN, readWake, PollTimeout(left));
         if (waited.kind == Waited::Kind::Failed)
