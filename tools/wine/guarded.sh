@@ -67,6 +67,10 @@ if [ "${ORVINDEL_WINE_INSIDE:-}" = 1 ]; then
     wine_start_display
   fi
   trap '"$server" -k 2>/dev/null || true; [ -z "$ORVINDEL_WINE_X_PIDS" ] || kill $ORVINDEL_WINE_X_PIDS 2>/dev/null || true' EXIT
+  # A run that is ended still ends the server, which outlives it otherwise.
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   # What wine says while the prefix and its server are made, for a look when a run goes wrong; the
   # run that made the prefix keeps its part.
   setup_log="$build/wine/setup.log"
