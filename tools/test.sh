@@ -1,64 +1,50 @@
 #!/bin/sh
 # Builds and runs every test: a plain build, then AddressSanitizer with UndefinedBehaviorSanitizer,
-# then ThreadSanitizer over the threaded serial and transfer code, then the fuzz targets, then the
-# Windows build under wine. The later builds run while the earlier phases' tests do; each phase's
-# build output is shown before its tests, and the last lines give each phase's seconds.
+# ThreadSanitizer over the threaded serial and transfer code, the fuzz targets, and the Windows build
+# under wine. Each phase builds and runs its tests as a job of its own beside the others, its output
+# kept in build/test-logs/PHASE.log; the output is shown phase by phase in that order, each phase's as
+# soon as the ones before it are done. The first phase that fails ends the others, and its status is
+# the command's. The last lines give each phase's seconds.
 set -e
 cd "$(dirname "$0")/.."
 . tools/presets.sh
 
 jobs=$(nproc)
 logs=build/test-logs
-# The fuzz targets run for a fixed time: built first, they start as soon as the plain tests end.
-later="fuzz asan tsan windows"
+phases="default fuzz asan tsan windows"
+
+# The build each phase's build waits for. All start at once, the plain build at full speed, since its
+# tests take longest, and beside it, on what it leaves idle, the ASan build, the longest, and the short
+# ones one after the other, the fuzz targets first because they run for a fixed time.
+after() {
+  case $1 in
+    tsan) echo fuzz ;;
+    windows) echo tsan ;;
+  esac
+}
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
-# build PRESET: configures and builds it, leaving its seconds in $logs.
-build() {
+# Configures and builds a preset, leaving its seconds in $logs. The Windows build's wine prefix is
+# made while it compiles.
+if [ "${1:-}" = --build ]; then
+  preset=$2
   start=$(now)
-  orvindel_configure "$1" && cmake --build --preset "$1" -j "$jobs" || return
-  since "$start" >"$logs/$1.build-seconds"
-}
-
-# The later builds, one after the other, each output kept in $logs and its
-# status beside it; the first that fails ends them. The Windows build's wine
-# prefix is made while it compiles.
-if [ "${1:-}" = --later-builds ]; then
-  for preset in $later; do
-    status=0
-    if [ "$preset" = windows ]; then
-      orvindel_configure windows >"$logs/windows.build.log" 2>&1 </dev/null || status=$?
-      [ "$status" -ne 0 ] || tools/wine/guarded.sh build/windows true >"$logs/wine-prefix.log" 2>&1 </dev/null &
-      prefix=$!
-    fi
-    [ "$status" -ne 0 ] || build "$preset" >>"$logs/$preset.build.log" 2>&1 </dev/null || status=$?
-    if [ "$preset" = windows ] && ! wait "$prefix" && [ "$status" -eq 0 ]; then
-      cat "$logs/wine-prefix.log" >>"$logs/windows.build.log"
-      status=1
-    fi
-    echo "$status" >"$logs/$preset.build.status"
-    [ "$status" -eq 0 ] || exit 0
-  done
-  exit 0
+  orvindel_configure "$preset"
+  if [ "$preset" = windows ]; then
+    tools/wine/guarded.sh build/windows true >"$logs/wine-prefix.log" 2>&1 </dev/null &
+    prefix=$!
+  fi
+  status=0
+  cmake --build --preset "$preset" -j "$jobs" || status=$?
+  if [ "$preset" = windows ] && ! wait "$prefix"; then
+    cat "$logs/wine-prefix.log"
+    [ "$status" -ne 0 ] || status=1
+  fi
+  [ "$status" -ne 0 ] || since "$start" >"$logs/$preset.build-seconds"
+  exit "$status"
 fi
-
-. tools/deps.sh
-orvindel_deps test
-
-# A build folder made afresh (a new clone, build/ removed) takes from the
-# compiler cache what an earlier build compiled alike.
-if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
-  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
-fi
-
-export QT_QPA_PLATFORM=offscreen
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
-export LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # run_tests PRESET, leaving its seconds in $logs.
 run_tests() {
@@ -78,48 +64,125 @@ run_tests() {
   since "$start" >"$logs/$1.test-seconds"
 }
 
+# One phase, in a session of its own so that ending it ends every process it started: its build,
+# once the build before it is done, then its tests. The later builds go at a lower priority, so
+# that the tests already running keep their pace; the tests go at the usual one. A phase whose
+# caller is gone ends rather than build for no one.
+if [ "${1:-}" = --phase ]; then
+  preset=$2
+  caller=$3
+  before=$(after "$preset")
+  if [ -n "$before" ]; then
+    while [ ! -f "$logs/$before.built" ]; do
+      kill -0 "$caller" 2>/dev/null || exit 1
+      sleep 0.2
+    done
+    nice -n 10 "$0" --build "$preset"
+  else
+    "$0" --build "$preset"
+  fi
+  touch "$logs/$preset.built"
+  run_tests "$preset"
+  exit 0
+fi
+
+. tools/deps.sh
+orvindel_deps test
+
+# A build folder made afresh (a new clone, build/ removed) takes from the
+# compiler cache what an earlier build compiled alike.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+# Ends every phase still running, and waits until none of their processes is left.
+sessions=""
+stop_phases() {
+  for session in $sessions; do
+    kill -TERM "-$session" 2>/dev/null || true
+  done
+  tries=0
+  for session in $sessions; do
+    while kill -0 "-$session" 2>/dev/null; do
+      tries=$((tries + 1))
+      [ "$tries" -lt 100 ] || kill -KILL "-$session" 2>/dev/null || true
+      sleep 0.1
+    done
+  done
+}
+trap 'stop_phases; exit 130' INT
+trap 'stop_phases; exit 143' TERM HUP
+
+# Shows what the log $1 gained since the last call; $shown counts what was shown.
+show_new() {
+  size=$(stat -c %s "$1")
+  if [ "$size" -gt "$shown" ]; then
+    tail -c +"$((shown + 1))" "$1" | head -c "$((size - shown))"
+    shown=$size
+  fi
+}
+
 rm -rf "$logs"
 mkdir -p "$logs"
 begin=$(now)
-echo "== default"
-build default
-# While the plain build's tests run they mostly wait on simulations that keep
-# real time; the later builds take the idle cores, at a lower priority, so that
-# the tests keep their pace, and in a process group of their own, so that a
-# failure can end them all.
-setsid nice -n 10 "$0" --later-builds &
-builder=$!
-status=0
-run_tests default || status=$?
-if [ "$status" -ne 0 ]; then
-  kill -TERM -- "-$builder" 2>/dev/null || true
-  exit "$status"
-fi
+for preset in $phases; do
+  # The subshell stays in this process group and keeps the phase's status, however it ended.
+  (
+    setsid "$0" --phase "$preset" $$ >"$logs/$preset.log" 2>&1 </dev/null &
+    # Written whole before the name appears, so that no reader finds it empty.
+    echo $! >"$logs/$preset.session.new" && mv "$logs/$preset.session.new" "$logs/$preset.session"
+    status=0
+    wait $! || status=$?
+    echo "$status" >"$logs/$preset.status.new" && mv "$logs/$preset.status.new" "$logs/$preset.status"
+  ) &
+done
+for preset in $phases; do
+  while [ ! -f "$logs/$preset.session" ]; do sleep 0.05; done
+  sessions="$sessions $(cat "$logs/$preset.session")"
+done
 
-# Each phase's tests as soon as its build is done, while the next ones build.
-for preset in $later; do
-  while [ ! -f "$logs/$preset.build.status" ] && kill -0 "$builder" 2>/dev/null; do
-    sleep 0.2
-  done
+# Each phase's output in order, as it comes; a phase that fails while an
+# earlier one still runs ends that one and is shown next.
+for preset in $phases; do
   echo "== $preset"
-  cat "$logs/$preset.build.log" 2>/dev/null || true
-  status=$(cat "$logs/$preset.build.status" 2>/dev/null || echo 1)
-  if [ "$status" -ne 0 ]; then
-    echo "The $preset build failed; its output is in $logs/$preset.build.log." >&2
-    kill -TERM -- "-$builder" 2>/dev/null || true
-    exit "$status"
+  shown=0
+  failed=""
+  while [ ! -f "$logs/$preset.status" ] && [ -z "$failed" ]; do
+    show_new "$logs/$preset.log"
+    for other in $phases; do
+      if [ -f "$logs/$other.status" ] && [ "$(cat "$logs/$other.status")" -ne 0 ]; then
+        failed=$other
+      fi
+    done
+    [ -n "$failed" ] || sleep 0.2
+  done
+  if [ -n "$failed" ] && [ "$failed" != "$preset" ]; then
+    stop_phases
+    show_new "$logs/$preset.log"
+    echo "(The $preset phase was ended: the $failed phase failed.)"
+    echo "== $failed"
+    preset=$failed
+    shown=0
   fi
-  status=0
-  run_tests "$preset" || status=$?
+  show_new "$logs/$preset.log"
+  status=$(cat "$logs/$preset.status")
   if [ "$status" -ne 0 ]; then
-    kill -TERM -- "-$builder" 2>/dev/null || true
+    stop_phases
+    echo "The $preset phase failed (status $status); its output is above and in $logs/$preset.log." >&2
     exit "$status"
   fi
 done
-wait "$builder"
+wait
 
-echo "Seconds by phase (the later builds ran beside the earlier phases' tests):"
-for preset in default $later; do
+echo "Seconds by phase (each phase built and ran its tests beside the others):"
+for preset in $phases; do
   echo "  $preset: build $(cat "$logs/$preset.build-seconds") s, tests $(cat "$logs/$preset.test-seconds") s"
 done
 echo "  all: $(since "$begin") s"
