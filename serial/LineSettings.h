@@ -30,3 +30,17 @@ struct LineSettings {
     }
 };
 
+// When a Read ends: once `length` bytes have come, once more than `interval`
+// passes between two bytes, or `perByte` x length + `constant` after it began.
+struct ReadTimeouts {
+    std::chrono::milliseconds interval{0};
+    std::chrono::milliseconds perByte{0};
+    std::chrono::milliseconds constant{0};
+
+    // Whether a line takes them: an interval, and nothing negative.
+    bool Usable() const
+    {
+        return interval > std::chrono::milliseconds::zero() && perByte >= std::chrono::milliseconds::zero()
+            && constant >= std::chrono::milliseconds::zero();
+    }
+};

@@ -9,21 +9,6 @@
 #include "LineSettings.h"
 #include "SystemError.h"
 
-// When a Read ends: once `length` bytes have come, once more than `interval`
-// passes between two bytes, or `perByte` x length + `constant` after it began.
-struct ReadTimeouts {
-    std::chrono::milliseconds interval{0};
-    std::chrono::milliseconds perByte{0};
-    std::chrono::milliseconds constant{0};
-
-    // Whether a line takes them: an interval, and nothing negative.
-    bool Usable() const
-    {
-        return interval > std::chrono::milliseconds::zero() && perByte >= std::chrono::milliseconds::zero()
-            && constant >= std::chrono::milliseconds::zero();
-    }
-};
-
 struct LineResult {
     enum class Status {
         Done,            // `count` bytes moved

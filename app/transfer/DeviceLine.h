@@ -4,7 +4,6 @@
 
 #include "DeviceProtocol.h"
 #include "LineSettings.h"
-#include "SerialLine.h"
 
 // The drawing device's line: 8N1 at the protocol's rate, RTS/CTS flow
 // control, DTR on. The one line the program opens.
