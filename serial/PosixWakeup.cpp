@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,20 +11,24 @@
 Wakeup::Wakeup()
 {
     int ends[2];
-    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    readEnd = ends[0];
-    writeEnd = ends[1];
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        readEnd = ends[0];
+        writeEnd = ends[1];
+    }
 }
 
 Wakeup::~Wakeup()
 {
-    ::close(readEnd);
-    ::close(writeEnd);
+    if (readEnd >= 0) {
+        ::close(readEnd);
+        ::close(writeEnd);
+    }
 }
 
 void Wakeup::Give()
 {
+    if (writeEnd < 0)
+        return;
     const int saved = errno;
     const char byte = 1;
     // A full pipe is given already.
@@ -36,6 +39,8 @@ void Wakeup::Give()
 bool Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline)
 {
     using Clock = std::chrono::steady_clock;
+    if (readEnd < 0)
+        return WaitASlice(deadline);
     for (;;) {
         // In nanoseconds: one rounded up to whole milliseconds would end late.
         const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
@@ -51,7 +56,7 @@ bool Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline)
             return true;
         }
         if (ready < 0 && errno != EINTR)
-            return false;
+            return WaitASlice(deadline);
         if (ready == 0 && Clock::now() >= deadline)
             return false;
     }

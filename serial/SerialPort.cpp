@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -91,6 +92,7 @@ bool SerialPort::HandOff(Worker& worker, const Job& job, std::chrono::millisecon
     if (worker.repeating) {
         worker.repeating = false;
         worker.changed.notify_all();
+        repeatEnd.Give();
     }
     if (!worker.changed.wait_for(lock, limit, [&worker] { return worker.Settled(); })
         || worker.state == Worker::State::Ended)
@@ -194,6 +196,7 @@ void SerialPort::Work(Worker& worker, SystemError prepared, Transfer transfer)
 
 PortException SerialPort::Send(const Job& job)
 {
+    Clock::time_point due = Clock::now();
     for (;;) {
         std::uint32_t done = 0;
         while (done < job.length && cancelledTicket.load() < job.ticket) {
@@ -205,13 +208,30 @@ PortException SerialPort::Send(const Job& job)
         }
         if (job.every <= std::chrono::milliseconds::zero())
             return {};
-        // The pause is the writer's own, so that a repeated send wakes no other thread.
-        std::unique_lock lock(mutex);
-        const auto ended = [&] { return !writer.repeating || stopping || cancelledTicket.load() >= job.ticket; };
-        if (writer.changed.wait_for(lock, job.every, ended))
+        // Each repeat is due `every` after the one before was, so that the pace
+        // does not drift; after a write that the line held up, `every` after it.
+        due = std::max(due + job.every, Clock::now());
+        if (!PauseUntil(due, job))
             return {};
-        // Counted as handed over, so that what was written still matches what was asked.
-        writer.handed += job.length;
+    }
+}
+
+bool SerialPort::PauseUntil(Clock::time_point due, const Job& job)
+{
+    // The pause is the writer's own, so that a repeated send wakes no other
+    // thread, and on a wake-up of its own: one wait for each repeat, with no
+    // lock taken back on the way out as a condition's wait does.
+    for (;;) {
+        const bool woken = repeatEnd.WaitUntil(due);
+        const std::lock_guard lock(mutex);
+        if (!writer.repeating || stopping || cancelledTicket.load() >= job.ticket)
+            return false;
+        if (!woken) {
+            // Counted as handed over, so that what was written still matches what was asked.
+            writer.handed += job.length;
+            return true;
+        }
+        // Given for a repeating that ended before this one began.
     }
 }
 
@@ -289,6 +309,7 @@ void SerialPort::CancelWriting()
     cancelledTicket = writer.taken;
     writer.repeating = false;
     writer.changed.notify_all();
+    repeatEnd.Give();
     if (writer.state == Worker::State::Busy)
         port->CancelWrite();
 }
@@ -321,6 +342,7 @@ void SerialPort::Close()
         port->CancelRead();
     reader.changed.notify_all();
     writer.changed.notify_all();
+    repeatEnd.Give();
     const bool idle = writer.changed.wait_until(lock, deadline, [this] { return writer.Settled(); });
     const bool allWritten = bytesWritten.load() >= writer.handed;
     lock.unlock();

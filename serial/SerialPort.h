@@ -126,6 +126,8 @@ private:
     std::thread StartWorker(void (SerialPort::*procedure)());
     bool HandOff(Worker& worker, const Job& job, std::chrono::milliseconds limit);
     PortException Send(const Job& job);
+    // The writer's pause before a repeat; false when the repeating has ended.
+    bool PauseUntil(std::chrono::steady_clock::time_point due, const Job& job);
     PortException Poll(const Job& job);
     bool Stopping() const;
     void Record(const PortException& error);
@@ -152,5 +154,7 @@ private:
     std::atomic<std::uint64_t> sentBeforeLastWrite{0};
     std::atomic<bool> discarded{false};
     std::atomic<Wakeup*> news{nullptr};
+    // Given when the writer's repeating ends.
+    Wakeup repeatEnd;
     bool closed = false;
 };

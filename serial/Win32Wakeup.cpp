@@ -1,35 +1,39 @@
 #include "Wakeup.h"
 
-#include <system_error>
 
 #include <windows.h>
 
 Wakeup::Wakeup() : event(CreateEventA(nullptr, FALSE, FALSE, nullptr))
 {
-    if (event == nullptr)
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEvent");
 }
 
 Wakeup::~Wakeup()
 {
-    CloseHandle(event);
+    if (event != nullptr)
+        CloseHandle(event);
 }
 
 void Wakeup::Give()
 {
-    SetEvent(event);
+    if (event != nullptr)
+        SetEvent(event);
 }
 
 bool Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline)
 {
+    using Clock = std::chrono::steady_clock;
+    if (event == nullptr)
+        return WaitASlice(deadline);
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         const DWORD wait = left.count() <= 0 ? 0 : static_cast<DWORD>(left.count());
         const DWORD result = WaitForSingleObject(event, wait);
         if (result == WAIT_OBJECT_0)
             return true;
+        if (result != WAIT_TIMEOUT)
+            return WaitASlice(deadline);
         // The wait's own clock may end it a little before the deadline.
-        if (result != WAIT_TIMEOUT || wait == 0)
+        if (wait == 0)
             return false;
     }
 }

@@ -150,6 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Ends, RepeatedBuffer,
                                          RepeatEnd{"Close", RepeatEnd::By::Close}),
                          [](const testing::TestParamInfo<RepeatEnd>& p) { return p.param.name; });
 
+// A discard wakes the writer's pause, if there is one; a wake left over from
+// it must not send the next repeated buffer before its interval has passed.
+TEST_F(PortOnPty, ARepeatNeverComesSoonerThanItsInterval)
+{
+    ASSERT_TRUE(Write({1}));
+    port.Discard();
+    const std::uint8_t value = 0xfd;
+    constexpr auto every = 200ms;
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(port.Repeat(&value, 1, every));
+    const Bytes sent = pty.Receive(1000, every / 2);
+    // A machine so loaded that the look took the interval tells nothing.
+    if (Clock::now() - start < every) {
+        EXPECT_EQ(sent, Bytes{value}) << "repeated before its interval";
+    }
+    EXPECT_EQ(pty.Receive(1, kPatience), Bytes{value}) << "not repeated";
+}
+
 #ifndef _WIN32
 // The device holds the line (CTS off) while a repeated handshake byte is on
 // its way, and lets it go only once the stream waits for the writer: that

@@ -5,7 +5,10 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "Eventually.h"
@@ -74,6 +77,30 @@ TEST(Wakeup, AGiveFromASignalHandlerOnTheWaitingThreadEndsTheWait)
     sender.join();
     sigaction(SIGUSR1, &saved, nullptr);
     signalled = nullptr;
+}
+
+// With no descriptor left for its pipe, a wake-up still ends its waits in
+// slices, so that a waiter who looks again loses no give.
+TEST(Wakeup, WithoutADescriptorTheWaitsEndInSlices)
+{
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    Wakeup wakeup;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    wakeup.Give();
+    const Clock::time_point far = Clock::now() + 60s;
+    EXPECT_TRUE(wakeup.WaitUntil(far)) << "a wait without its pipe must end within its slice";
+    EXPECT_LT(Clock::now(), far);
+    const Clock::time_point near = Clock::now() + 10ms;
+    EXPECT_FALSE(wakeup.WaitUntil(near));
+    EXPECT_GE(Clock::now(), near);
 }
 #endif
 
