@@ -154,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, RepeatedBuffer,
 // it must not send the next repeated buffer before its interval has passed.
 TEST_F(PortOnPty, ARepeatNeverComesSoonerThanItsInterval)
 {
+    // A Discard after a write that has arrived leaves the writer's wake-up
+    // given: the repeat's first pause must not end on it. The byte is taken
+    // first, so that only the repeat's bytes are looked at.
     ASSERT_TRUE(Write({1}));
+    ASSERT_EQ(pty.Receive(1, kPatience), Bytes{1});
     port.Discard();
     const std::uint8_t value = 0xfd;
     constexpr auto every = 200ms;
