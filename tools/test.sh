@@ -14,12 +14,11 @@ logs=build/test-logs
 phases="default fuzz asan tsan windows"
 
 # The build each phase's build waits for. All start at once, the plain build at full speed, since its
-# tests take longest, and beside it, on what it leaves idle, the ASan build, the longest, and the short
-# ones one after the other, the fuzz targets first because they run for a fixed time.
+# tests take longest, and beside it, on what it leaves idle, the others; only the two shortest go one
+# after the other, the fuzz targets first because they run for a fixed time.
 after() {
   case $1 in
     tsan) echo fuzz ;;
-    windows) echo tsan ;;
   esac
 }
 
