@@ -33,4 +33,12 @@ if (width, height) != (size, size):
     sys.exit("%s is %dx%d" % (path, width, height))
 PY
 done
+# The installed program finds its window where it was installed: still running
+# after a while, the window opened; a missing module ends it at once.
+set +e
+XDG_CONFIG_HOME=$root/config QT_QPA_PLATFORM=offscreen ORVINDEL_PORT=/nonexistent/port \
+  timeout 2 "$root/bin/orvindel" 2>"$root/window.err"
+status=$?
+set -e
+[ "$status" = 124 ] || { echo "the installed window did not open ($status):"; cat "$root/window.err"; exit 1; }
 echo "desktop files fine"

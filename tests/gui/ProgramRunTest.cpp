@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -106,6 +108,34 @@ TEST(Program, WindowTakesAQtOptionWithItsOwnValue)
         {QStringLiteral("ORVINDEL_PROBE=quit")}, ORVINDEL_PROBE_EXECUTABLE);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "shown\n");
+}
+
+// A headless send must not pay for Qt's start: the program itself needs no Qt
+// library, only the window's module does.
+TEST(Program, NeedsNoQtLibraryOfItsOwn)
+{
+    const ProgramRun run = RunProgram({}, {QStringLiteral("LD_TRACE_LOADED_OBJECTS=1")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.contains("libc.so")) << "the loader listed nothing: " << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("libQt6")) << run.out.toStdString();
+}
+
+TEST(Program, WithoutItsWindowModuleSaysSoAndStillSends)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString alone = folder.filePath(QStringLiteral("orvindel"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVINDEL_EXECUTABLE), alone));
+    const QByteArray program = alone.toUtf8();
+
+    const ProgramRun window = RunProgram({QStringLiteral("--port=/nonexistent/B")}, {}, program.constData());
+    EXPECT_EQ(window.status, 1);
+    EXPECT_TRUE(window.err.startsWith("orvindel: cannot load the window: ")) << window.err.toStdString();
+
+    const ProgramRun send = RunProgram({QStringLiteral("--program"), QStringLiteral("/nonexistent/p.orv")}, {},
+        program.constData());
+    EXPECT_EQ(send.status, 1);
+    EXPECT_TRUE(send.err.startsWith("orvindel: cannot open /nonexistent/p.orv")) << send.err.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "WindowModule.h"
+
+#include "WindowProgram.h"
+
+extern "C" __attribute__((visibility("default"))) int OrvindelWindowMain(int argc, char** argv)
+{
+    return RunWindowProgram(argc, argv);
+}

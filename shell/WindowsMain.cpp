@@ -1,0 +1,6 @@
+#include "WindowProgram.h"
+
+int main(int argc, char** argv)
+{
+    return RunWindowProgram(argc, argv);
+}
