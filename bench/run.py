@@ -169,19 +169,34 @@ def write_calls(pid):
     raise RuntimeError("no syscw in /proc/%d/io" % pid)
 
 
+def cpu_seconds(pid):
+    """CPU time of a process's live threads so far, to the nanosecond (the scheduler's own count)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
+
+
 def silent_handshake(command):
     """One handshake with a silent device until it times out: the CPU share over the whole run, and the
-    wake-ups of the busiest thread per handshake byte between 1 s and 4 s into it (each byte is one write)."""
+    wake-ups of the busiest thread per handshake byte between 1 s and 4 s into it (each byte is one write);
+    beside them, to tell start-up from the steady handshake, the CPU time of the first second (start-up
+    and the first hundred bytes) and the share between 1 s and 4 s."""
     start = time.monotonic()
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
-    wakeups, writes = task_wakeups(proc.pid), write_calls(proc.pid)
+    wakeups, writes, cpu, at = task_wakeups(proc.pid), write_calls(proc.pid), cpu_seconds(proc.pid), time.monotonic()
     time.sleep(3)
     later, bytes_sent = task_wakeups(proc.pid), write_calls(proc.pid) - writes
+    steady = (cpu_seconds(proc.pid) - cpu) / (time.monotonic() - at)
     _, _, usage = os.wait4(proc.pid, 0)
     wall = time.monotonic() - start
     busiest = max(later[t] - wakeups.get(t, 0) for t in later)
-    return (usage.ru_utime + usage.ru_stime) / wall, busiest / max(bytes_sent, 1)
+    return (usage.ru_utime + usage.ru_stime) / wall, busiest / max(bytes_sent, 1), cpu, steady
 
 
 def cpu_share(tmp, runs=3):
@@ -194,6 +209,11 @@ def cpu_share(tmp, runs=3):
             share = statistics.median(r[0] for r in runs_of)
             report(f"{name}/cpu-share", f"{share:.4f}", "5 s silent handshake, start-up included; goal: at most 0.01",
                    share <= 0.01)
+            first = statistics.median(r[2] for r in runs_of)
+            report(f"{name}/first-second-cpu", f"{first * 1000:.1f} ms", "start-up and the first second of the "
+                   "handshake; no goal")
+            steady = statistics.median(r[3] for r in runs_of)
+            report(f"{name}/steady-share", f"{steady:.4f}", "between 1 s and 4 s into the handshake; no goal")
             wakes = max(r[1] for r in runs_of)
             report(f"{name}/wakeups-per-byte", f"{wakes:.2f}",
                    "voluntary context switches of the busiest thread per handshake byte, worst of %d runs; "
