@@ -210,7 +210,8 @@ PortException SerialPort::Send(const Job& job)
             return {};
         // Each repeat is due `every` after the one before was, so that the pace
         // does not drift; after a write that the line held up, `every` after it.
-        due = std::max(due + job.every, Clock::now());
+        const Clock::time_point now = Clock::now();
+        due = due + job.every > now ? due + job.every : now + job.every;
         if (!PauseUntil(due, job))
             return {};
     }

@@ -173,6 +173,26 @@ TEST_F(PortOnPty, ARepeatNeverComesSoonerThanItsInterval)
 }
 
 #ifndef _WIN32
+// A device that held the line past the interval gets the next repeat an
+// interval after it let the held one go, not at once behind it.
+TEST_F(PortOnPty, ARepeatHeldUpByTheLineKeepsItsIntervalAfterward)
+{
+    const std::uint8_t value = 0xfc;
+    constexpr auto every = 200ms;
+    ASSERT_EQ(tcflow(pty.Slave(), TCOOFF), 0);
+    ASSERT_TRUE(port.Repeat(&value, 1, every));
+    std::this_thread::sleep_for(every + every / 2);
+    ASSERT_EQ(tcflow(pty.Slave(), TCOON), 0);
+    const Clock::time_point released = Clock::now();
+    EXPECT_EQ(pty.Receive(1, kPatience), Bytes{value}) << "the held byte never went";
+    const Bytes next = pty.Receive(1000, every / 2);
+    // A machine so loaded that the look took the interval tells nothing.
+    if (Clock::now() - released < every) {
+        EXPECT_EQ(next, Bytes{}) << "repeated at once behind the held byte";
+    }
+    EXPECT_EQ(pty.Receive(1, kPatience), Bytes{value}) << "not repeated";
+}
+
 // The device holds the line (CTS off) while a repeated handshake byte is on
 // its way, and lets it go only once the stream waits for the writer: that
 // byte goes out during the hand-off, and must not be counted as the stream's.
