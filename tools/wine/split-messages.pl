@@ -4,7 +4,9 @@
 # the program's: split-messages.pl LOG
 use strict;
 
-open(my $log, '>>', $ARGV[0]) or die "split-messages.pl: $ARGV[0]: $!\n";
+# Without its log (a full disk) wine's messages are dropped: the program's stderr must still flow.
+my $log;
+open($log, '>>', $ARGV[0]) or open($log, '>', '/dev/null') or die "split-messages.pl: $!\n";
 binmode(STDIN);
 binmode(STDERR);
 binmode($log);

@@ -15,35 +15,43 @@ wine=$(wine_program wine64)
 # reads the program's own, and what of the prefix was alive at its end. A program killed before it
 # flushes its output leaves nothing else: wine's C runtime buffers stdout to a pipe.
 . "$here/evidence.sh"
-mkdir -p "$ORVINDEL_WINE_EVIDENCE"
-record=$(mktemp "$ORVINDEL_WINE_EVIDENCE/${1##*/}.XXXXXX")
+# The record is the run's aid, never its risk: where it cannot be written (a full disk), the program
+# runs as it would without one, and nothing of the record reaches the program's output.
+mkdir -p "$ORVINDEL_WINE_EVIDENCE" 2>/dev/null || true
+record=$(mktemp "$ORVINDEL_WINE_EVIDENCE/${1##*/}.XXXXXX" 2>/dev/null) || exec "$wine" "$@"
 {
   echo "command: $*"
   echo "folder: $PWD"
   echo "WINEDEBUG: $WINEDEBUG"
   wine_moment start
-} >"$record"
+} >"$record" 2>/dev/null || true
 start=$wine_uptime
 exec 3>&1
-{
-  status=0
-  "$wine" "$@" 2>&1 >&3 3>&- || status=$?
-  wine_moment end >>"$record"
-  took=$((wine_uptime - start))
-  echo "took: $((took / 100)).$((took / 10 % 10))$((took % 10)) s" >>"$record"
-  echo "$status" >"$record.status"
-} | perl "$here/split-messages.pl" "$record" >&2
+# wine's status comes back on descriptor 4, through no file.
+status=$(
+  {
+    {
+      status=0
+      "$wine" "$@" 2>&1 >&3 3>&- 4>&- || status=$?
+      {
+        wine_moment end
+        took=$((wine_uptime - start))
+        echo "took: $((took / 100)).$((took / 10 % 10))$((took % 10)) s"
+      } >>"$record" 2>/dev/null || true
+      echo "$status" >&4
+    } | perl "$here/split-messages.pl" "$record" >&2 3>&- 4>&-
+  } 4>&1
+)
 exec 3>&-
 # Without a status the run's own shell was killed: its wine, too, in all likelihood.
-{ read -r status <"$record.status"; } 2>/dev/null || status=unknown
+[ -n "$status" ] || status=unknown
 if [ "$status" = 0 ]; then
-  rm -f "$record" "$record.status"
+  rm -f "$record"
   exit 0
 fi
-rm -f "$record.status"
 {
   echo "status: $(wine_status_text "$status")"
   wine_prefix_state
-} >>"$record" 2>&1
+} >>"$record" 2>/dev/null || true
 [ "$status" != unknown ] || status=1
 exit "$status"
