@@ -66,6 +66,14 @@ protected:
         return port.Write(kept.data(), static_cast<std::uint32_t>(kept.size()));
     }
 
+    // Repeats a copy that lives as long as the port: the writer may still be
+    // sending it while the port is torn down, after the test's own locals are gone.
+    bool Repeat(std::uint8_t value, std::chrono::milliseconds every)
+    {
+        const Bytes& kept = handedOver.emplace_back(Bytes{value});
+        return port.Repeat(kept.data(), 1, every);
+    }
+
     // Nothing further comes after what the test has received.
     void ExpectSilence() { EXPECT_EQ(pty.Receive(1, 100ms), Bytes{}) << "a buffer went out more than once"; }
 
@@ -115,7 +123,7 @@ class RepeatedBuffer : public PortOnPty, public testing::WithParamInterface<Repe
 TEST_P(RepeatedBuffer, GoesOutUntilEndedAndNeverAfter)
 {
     const std::uint8_t value = 0xfc;
-    ASSERT_TRUE(port.Repeat(&value, 1, 5ms));
+    ASSERT_TRUE(Repeat(value, 5ms));
     EXPECT_EQ(pty.Receive(3, kPatience), (Bytes{value, value, value})) << "the buffer was not sent again";
 
     const Bytes next{1, 2, 3};
@@ -163,7 +171,7 @@ TEST_F(PortOnPty, ARepeatNeverComesSoonerThanItsInterval)
     const std::uint8_t value = 0xfd;
     constexpr auto every = 200ms;
     const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(port.Repeat(&value, 1, every));
+    ASSERT_TRUE(Repeat(value, every));
     const Bytes sent = pty.Receive(1000, every / 2);
     // A machine so loaded that the look took the interval tells nothing.
     if (Clock::now() - start < every) {
@@ -180,7 +188,7 @@ TEST_F(PortOnPty, ARepeatHeldUpByTheLineKeepsItsIntervalAfterward)
     const std::uint8_t value = 0xfc;
     constexpr auto every = 200ms;
     ASSERT_EQ(tcflow(pty.Slave(), TCOOFF), 0);
-    ASSERT_TRUE(port.Repeat(&value, 1, every));
+    ASSERT_TRUE(Repeat(value, every));
     std::this_thread::sleep_for(every + every / 2);
     ASSERT_EQ(tcflow(pty.Slave(), TCOON), 0);
     const Clock::time_point released = Clock::now();
@@ -200,7 +208,7 @@ TEST_F(PortOnPty, LastWriteCountsNoneOfARepeatThatWentDuringItsHandOff)
 {
     ASSERT_EQ(tcflow(pty.Slave(), TCOOFF), 0);
     const std::uint8_t value = 0xfc;
-    ASSERT_TRUE(port.Repeat(&value, 1, 1h));
+    ASSERT_TRUE(Repeat(value, 1h));
     const Bytes& next = handedOver.emplace_back(Bytes{1, 2, 3});
     auto handed = std::async(std::launch::async,
         [&] { return port.Write(next.data(), static_cast<std::uint32_t>(next.size()), 10s); });
