@@ -65,8 +65,10 @@ run_tests() {
 
 # One phase, in a session of its own so that ending it ends every process it started: its build,
 # once the build before it is done, then its tests. The later builds go at a lower priority, so
-# that the tests already running keep their pace; the tests go at the usual one. A phase whose
-# caller is gone ends rather than build for no one.
+# that the tests already running keep their pace; the tests go at the usual one. The kernel shares
+# the processors between sessions before it weighs nice values, so a later build goes in a session
+# of its own, lowered as a whole, which this one ends with it. A phase whose caller is gone ends
+# rather than build for no one.
 if [ "${1:-}" = --phase ]; then
   preset=$2
   caller=$3
@@ -76,9 +78,17 @@ if [ "${1:-}" = --phase ]; then
       kill -0 "$caller" 2>/dev/null || exit 1
       sleep 0.2
     done
-    nice -n 10 "$0" --build "$preset"
-  else
+  fi
+  if [ "$preset" = default ]; then
     "$0" --build "$preset"
+  else
+    setsid sh -c 'echo 10 >/proc/self/autogroup 2>/dev/null; exec nice -n 10 "$0" --build "$1"' "$0" "$preset" &
+    build=$!
+    trap 'kill -TERM "-$build" 2>/dev/null; wait "$build"; exit 143' HUP INT TERM
+    status=0
+    wait "$build" || status=$?
+    trap - HUP INT TERM
+    [ "$status" -eq 0 ] || exit "$status"
   fi
   touch "$logs/$preset.built"
   run_tests "$preset"
