@@ -26,6 +26,7 @@ PROBE = os.path.join(BUILD, "bench", "orvindel-probe")
 WINDOW_BENCH = os.path.join(BUILD, "bench", "window_bench")
 MODEL_BENCH = os.path.join(BUILD, "bench", "model_bench")
 ESTIMATE_PROBE = os.path.join(BUILD, "bench", "estimate_probe")
+HANDSHAKE_FLOOR = os.path.join(BUILD, "bench", "handshake_floor")
 VIEW_BENCH = os.path.join(BUILD, "bench", "view_bench")
 AVR = os.path.join(BUILD, "tools", "avr", "orvindel-avr")
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -203,16 +204,29 @@ def cpu_share(tmp, runs=3):
     picture = os.path.join(tmp, "small.orv")
     write_picture(picture, [(0, 0), (100, 100)])
     device = Device("--mode", "silent", "--stay")
+    programs = {"handshake": [ORVINDEL, "--program", picture, "--port", device.path],
+                "handshake-cli": [CLI, "--program", picture, "--port", device.path],
+                # What any program that writes a byte every 10 ms costs here: the machine's floor.
+                "handshake-floor": [HANDSHAKE_FLOOR, device.path]}
     try:
-        for name, program in (("handshake", ORVINDEL), ("handshake-cli", CLI)):
-            runs_of = [silent_handshake([program, "--program", picture, "--port", device.path]) for _ in range(runs)]
+        # In turn, so that load on the machine falls on all alike.
+        results = {name: [] for name in programs}
+        for _ in range(runs):
+            for name, command in programs.items():
+                results[name].append(silent_handshake(command))
+        for name, runs_of in results.items():
             share = statistics.median(r[0] for r in runs_of)
+            steady = statistics.median(r[3] for r in runs_of)
+            if name == "handshake-floor":
+                report(f"{name}/cpu-share", f"{share:.4f}", "a program that only writes one byte every 10 ms for "
+                       "5 s, start-up included; no goal: the least the handshake can cost on this machine")
+                report(f"{name}/steady-share", f"{steady:.4f}", "between 1 s and 4 s; no goal")
+                continue
             report(f"{name}/cpu-share", f"{share:.4f}", "5 s silent handshake, start-up included; goal: at most 0.01",
                    share <= 0.01)
             first = statistics.median(r[2] for r in runs_of)
             report(f"{name}/first-second-cpu", f"{first * 1000:.1f} ms", "start-up and the first second of the "
                    "handshake; no goal")
-            steady = statistics.median(r[3] for r in runs_of)
             report(f"{name}/steady-share", f"{steady:.4f}", "between 1 s and 4 s into the handshake; no goal")
             wakes = max(r[1] for r in runs_of)
             report(f"{name}/wakeups-per-byte", f"{wakes:.2f}",
