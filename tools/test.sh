@@ -15,8 +15,19 @@ phases="default fuzz asan tsan windows"
 
 # The build each phase's build waits for. All start at once, the plain build at full speed, since its
 # tests take longest, and beside it, on what it leaves idle, the others; only the two shortest go one
-# after the other, the fuzz targets first because they run for a fixed time.
+# after the other, the fuzz targets first because they run for a fixed time. On a few cores, builds
+# side by side only crowd each other out, so there each waits for the one before it; the tests
+# still run as soon as their build is done.
 after() {
+  if [ "$jobs" -lt 8 ]; then
+    case $1 in
+      fuzz) echo default ;;
+      asan) echo fuzz ;;
+      tsan) echo asan ;;
+      windows) echo tsan ;;
+    esac
+    return
+  fi
   case $1 in
     tsan) echo fuzz ;;
   esac
