@@ -110,6 +110,17 @@ void DeviceTransfer::Cancel()
     news.Give();
 }
 
+bool DeviceTransfer::Open(std::optional<SerialPort>& port)
+{
+    try {
+        port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
+        return true;
+    } catch (const PortException& e) {
+        report.ShowError(e.message, Detail(device, e, reader, missingAdvice));
+        return false;
+    }
+}
+
 DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>& encode)
 {
     if (cancelled) {
@@ -117,12 +128,8 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
         return Outcome::Cancelled;
     }
     std::optional<SerialPort> port;
-    try {
-        port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
-    } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e, reader, missingAdvice));
+    if (!Open(port))
         return Outcome::PortError;
-    }
 
     // The reader stores into the first byte while this thread polls it.
     Reply reply{};
@@ -156,12 +163,8 @@ DeviceTransfer::Outcome DeviceTransfer::Run(const std::function<DeviceStream()>&
 DeviceTransfer::Outcome DeviceTransfer::Test()
 {
     std::optional<SerialPort> port;
-    try {
-        port.emplace(device, kDeviceLine, kDeviceReadTimeouts);
-    } catch (const PortException& e) {
-        report.ShowError(e.message, Detail(device, e, reader, missingAdvice));
+    if (!Open(port))
         return Outcome::PortError;
-    }
     Reply reply{};
     if (const std::optional<Outcome> ended = Handshake(*port, reply))
         return *ended;

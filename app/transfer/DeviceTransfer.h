@@ -92,6 +92,8 @@ private:
     enum class StreamEnd { Sent, GaveUp, Cancelled };
 
     // Until the device answers into `reply`: nothing then, else how it ended.
+    // Opens the device's line into `port`; false, with the error shown, when it cannot.
+    bool Open(std::optional<SerialPort>& port);
     std::optional<Outcome> Handshake(SerialPort& port, Reply& reply);
     // Hands the stream over and follows it until the line should have carried it.
     StreamEnd Stream(SerialPort& port, const DeviceStream& stream, const Answer& answer);
