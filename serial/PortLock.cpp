@@ -112,36 +112,54 @@ bool MasterOf(const std::string& fdinfo, int index)
 enum class Opens { Device, FarEnd, Neither, Unseen };
 
 // Whether process `pid` has `device` open, or is the far end of its
-// pseudo-terminal (it holds the master side too). `devices`: the folder of
-// the device's path, whose descriptors are looked at more closely.
-Opens OpensDevice(int pid, dev_t device, const std::string& devices)
+// pseudo-terminal (it holds the master side too). `proc`: /proc, open;
+// `devices`: the folder of the device's path, whose descriptors are looked at
+// more closely.
+Opens OpensDevice(int proc, int pid, dev_t device, const std::string& devices)
 {
-    const std::string base = "/proc/" + std::to_string(pid);
-    const Dir fds(opendir((base + "/fd").c_str()));
-    if (!fds)
+    const std::string base = std::to_string(pid);
+    const int folder = openat(proc, (base + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return errno == ENOENT ? Opens::Neither : Opens::Unseen;  // gone, or another user's
+    const Dir fds(fdopendir(folder));
+    if (!fds) {
+        close(folder);
+        return Opens::Unseen;
+    }
     const int index = PtyIndex(device);
     bool opens = false;
     while (const dirent* fd = readdir(fds.get())) {
         if (fd->d_name[0] == '.')
             continue;
-        const std::string link = base + "/fd/" + fd->d_name;
         // Sockets, pipes and the like name no path.
         std::array<char, 64> target{};
-        const ssize_t length = readlink(link.c_str(), target.data(), target.size());
+        const ssize_t length = readlinkat(folder, fd->d_name, target.data(), target.size());
+        // Whether a process's files may be read is one answer for all of them.
+        if (length < 0 && (errno == EACCES || errno == EPERM))
+            break;
         const std::string_view named(target.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
         if (!named.starts_with("/dev/") && !named.starts_with(devices))
             continue;
         struct stat info {};
-        if (stat(link.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        if (fstatat(folder, fd->d_name, &info, 0) != 0 || !S_ISCHR(info.st_mode))
             continue;
         if (info.st_rdev == device)
             opens = true;
         else if (index >= 0 && major(info.st_rdev) == kPtmxMajor && minor(info.st_rdev) == kPtmxMinor
-                 && MasterOf(base + "/fdinfo/" + fd->d_name, index))
+                 && MasterOf("/proc/" + base + "/fdinfo/" + fd->d_name, index))
             return Opens::FarEnd;
     }
     return opens ? Opens::Device : Opens::Neither;
+}
+
+Opens OpensDevice(int pid, dev_t device, const std::string& devices)
+{
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
+        return Opens::Unseen;
+    const Opens opens = OpensDevice(proc, pid, device, devices);
+    close(proc);
+    return opens;
 }
 
 std::string DevicesOf(const std::string& path)
@@ -149,18 +167,36 @@ std::string DevicesOf(const std::string& path)
     return path.substr(0, path.find('/', 1) + 1);
 }
 
+// Whether this kernel gives the size of a /proc/PID/fd folder as the number of
+// files open in it (Linux 6.2 on), as it does for this process's own.
+bool FolderSizeCountsFiles(int proc)
+{
+    struct stat own {};
+    return fstatat(proc, "self/fd", &own, 0) == 0 && own.st_size > 0;
+}
+
 // Another process of those this user can see that has `device` (at `path`)
 // open, and is not the far end of its pseudo-terminal; 0 when there is none.
+// Most processes are kernel threads, which have no file open: where the
+// kernel tells, they are passed over without a look inside.
 int OtherOpener(dev_t device, const std::string& path)
 {
     const std::string devices = DevicesOf(path);
     const Dir proc(opendir("/proc"));
     if (!proc)
         return 0;
+    const int folder = dirfd(proc.get());
+    const bool counted = FolderSizeCountsFiles(folder);
     const int me = getpid();
     while (const dirent* entry = readdir(proc.get())) {
         const int pid = NumberIn(entry->d_name);
-        if (pid > 0 && pid != me && OpensDevice(pid, device, devices) == Opens::Device)
+        if (pid <= 0 || pid == me)
+            continue;
+        struct stat files {};
+        if (counted && fstatat(folder, (std::string(entry->d_name) + "/fd").c_str(), &files, 0) == 0
+            && files.st_size == 0)
+            continue;
+        if (OpensDevice(folder, pid, device, devices) == Opens::Device)
             return pid;
     }
     return 0;
