@@ -1,8 +1,10 @@
 // The least a handshake can cost on this machine: a program that does nothing
-// but write one byte to the device every 10 ms for 5 s, on absolute deadlines,
-// as the program's writer does. Measured beside the program's own share.
+// but write one byte to the device per handshake interval for 5 s, on absolute
+// deadlines, as the program's writer does. Measured beside the program's own share.
 #include <cstdio>
 #include <ctime>
+
+#include "DeviceTransfer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,17 +20,18 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    constexpr long kInterval = 10'000'000;  // ns
-    constexpr int kBytes = 500;             // 5 s
+    const DeviceTransfer::Limits limits;
+    const long interval = std::chrono::nanoseconds(limits.handshakeInterval).count();
+    const long bytes = std::chrono::nanoseconds(limits.handshake).count() / interval;
     const unsigned char byte = 0xfd;
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
-    for (int i = 0; i < kBytes; ++i) {
+    for (long i = 0; i < bytes; ++i) {
         if (write(fd, &byte, 1) != 1) {
             std::perror("write");
             return 1;
         }
-        due.tv_nsec += kInterval;
+        due.tv_nsec += interval;
         if (due.tv_nsec >= 1'000'000'000) {
             due.tv_nsec -= 1'000'000'000;
             ++due.tv_sec;

@@ -206,7 +206,7 @@ def cpu_share(tmp, runs=3):
     device = Device("--mode", "silent", "--stay")
     programs = {"handshake": [ORVINDEL, "--program", picture, "--port", device.path],
                 "handshake-cli": [CLI, "--program", picture, "--port", device.path],
-                # What any program that writes a byte every 10 ms costs here: the machine's floor.
+                # What any program that writes a byte at the handshake's pace costs here: the machine's floor.
                 "handshake-floor": [HANDSHAKE_FLOOR, device.path]}
     try:
         # In turn, so that load on the machine falls on all alike.
@@ -218,7 +218,7 @@ def cpu_share(tmp, runs=3):
             share = statistics.median(r[0] for r in runs_of)
             steady = statistics.median(r[3] for r in runs_of)
             if name == "handshake-floor":
-                report(f"{name}/cpu-share", f"{share:.4f}", "a program that only writes one byte every 10 ms for "
+                report(f"{name}/cpu-share", f"{share:.4f}", "a program that only writes one byte per handshake interval for "
                        "5 s, start-up included; no goal: the least the handshake can cost on this machine")
                 report(f"{name}/steady-share", f"{steady:.4f}", "between 1 s and 4 s; no goal")
                 continue

@@ -22,7 +22,7 @@
 
 /* Until the first step byte, each handshake byte this long after the last
  * answer is answered again, so that an answer lost on the line costs the
- * program one more of its repeats (every 10 ms), not the whole handshake. */
+ * program its repeats of the next 25 ms or so, not the whole handshake. */
 #define ORV_ANSWER_GAP_MS 25
 
 /* 1: after each picture the pen goes up and back to where the picture

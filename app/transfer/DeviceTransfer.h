@@ -26,8 +26,10 @@ public:
         // The device must answer within more than this.
         std::chrono::milliseconds handshake{5000};
         // One handshake byte per interval: the device answers the first it
-        // sees, so sending faster would only keep a core busy.
-        std::chrono::milliseconds handshakeInterval{10};
+        // sees, so sending faster would only keep a core busy. Each byte costs
+        // a wake-up and a write; at 20 ms a silent 5 s handshake takes well
+        // under a hundredth of a core, and the answer comes as soon.
+        std::chrono::milliseconds handshakeInterval{20};
         // A stream that the device has taken nothing of for this long shows
         // that it waits for the device; a device may pace the line for as long
         // as it likes.
