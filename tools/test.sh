@@ -17,14 +17,17 @@ phases="default fuzz asan tsan windows"
 # tests take longest, and beside it, on what it leaves idle, the others; only the two shortest go one
 # after the other, the fuzz targets first because they run for a fixed time. On a few cores, builds
 # side by side only crowd each other out, so there each waits for the one before it; the tests
-# still run as soon as their build is done.
+# still run as soon as their build is done, beside the next build. There the fuzz targets come
+# last: their fixed time keeps every core busy, where the Windows tests, which wait on wine and
+# the line much of the time, would leave cores idle at the end; the Windows build comes next after
+# the plain one, so that its tests run beside the sanitiser builds.
 after() {
   if [ "$jobs" -lt 8 ]; then
     case $1 in
-      fuzz) echo default ;;
-      asan) echo fuzz ;;
+      windows) echo default ;;
+      asan) echo windows ;;
       tsan) echo asan ;;
-      windows) echo tsan ;;
+      fuzz) echo tsan ;;
     esac
     return
   fi
