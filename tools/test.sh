@@ -113,10 +113,12 @@ fi
 orvindel_deps test
 
 # A build folder made afresh (a new clone, build/ removed) takes from the
-# compiler cache what an earlier build compiled alike.
+# compiler cache what an earlier build compiled alike, the files compiled
+# with a precompiled header among them.
 if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
   export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 fi
 
 export QT_QPA_PLATFORM=offscreen
