@@ -173,7 +173,7 @@ TEST_P(StoppedSend, CancelsClosesTheLineAndExitsWithTheSignalsStatus)
     }
     ASSERT_EQ(kill(send.pid, c.signal), 0);
 
-    EXPECT_EQ(send.Wait(10s), c.status);
+    EXPECT_EQ(send.Wait(10s), c.status) << send.errors;
     EXPECT_EQ(Count(send.errors, "Transfer cancelled\n"), 1u) << send.errors;
     EXPECT_EQ(send.output.find("Sending Completed"), std::string::npos) << send.output;
     // Closed as on any teardown: the exclusive flag is off and the lock file gone.
