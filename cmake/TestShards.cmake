@@ -3,25 +3,12 @@
 #
 # Registers a GoogleTest program as N ctest tests, PREFIX TARGET.1 .. PREFIX TARGET.N, each of which
 # runs one of GoogleTest's own shards of it in one process: a process for each case spent most of
-# the tests' processor time on starting up. Under wine the cases stay one ctest test each, since the
-# runner finds a failed case's records by its name; there the arguments go to gtest_discover_tests
-# as they stand.
+# the tests' processor time on starting up, under wine most of all.
 #
 # A TIMEOUT among the properties is meant for one case; a shard gets that and a minute more, room
 # for one case that hangs beside the others of its shard finishing in their usual time.
 function(orvindel_add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS;TEST_PREFIX" "PROPERTIES")
-  if(CMAKE_CROSSCOMPILING)
-    set(forwarded ${arg_UNPARSED_ARGUMENTS})
-    if(DEFINED arg_TEST_PREFIX)
-      list(APPEND forwarded TEST_PREFIX ${arg_TEST_PREFIX})
-    endif()
-    if(arg_PROPERTIES)
-      list(APPEND forwarded PROPERTIES ${arg_PROPERTIES})
-    endif()
-    gtest_discover_tests(${target} ${forwarded})
-    return()
-  endif()
   if(NOT arg_SHARDS)
     set(arg_SHARDS 1)
   endif()

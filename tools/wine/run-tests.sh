@@ -11,9 +11,18 @@ evidence() {
   failed="$1/Testing/Temporary/LastTestsFailed.log"
   [ -f "$failed" ] || return 0
   sed -e 's/^[0-9]*://' -e 's/  # .*//' "$failed" | while IFS= read -r name; do
-    # By the record's command alone: its list of the prefix's processes names other tests too.
+    # By the record's command and shard alone: its list of the prefix's processes names other tests
+    # too. A test PROGRAM.N is shard N-1 of PROGRAM; the others are one case, named in a filter.
+    program=${name%.*}
+    shard=${name##*.}
     records=$(for record in "$ORVINDEL_WINE_EVIDENCE"/*; do
-      head -n 1 "$record" | grep -q -F -e "--gtest_filter=$name " && echo "$record"
+      case $shard in
+        *[!0-9]* | "")
+          head -n 1 "$record" | grep -q -F -e "--gtest_filter=$name " && echo "$record" ;;
+        *)
+          head -n 1 "$record" | grep -q -F -e "/$program.exe" \
+            && grep -q -e "^shard: $((shard - 1)) of " "$record" 2>/dev/null && echo "$record" ;;
+      esac
     done 2>/dev/null || true)
     if [ -z "$records" ]; then
       echo "wine: no program of $name failed; the records of the run's failed programs are in $ORVINDEL_WINE_EVIDENCE"

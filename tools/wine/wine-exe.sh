@@ -21,6 +21,8 @@ mkdir -p "$ORVINDEL_WINE_EVIDENCE" 2>/dev/null || true
 record=$(mktemp "$ORVINDEL_WINE_EVIDENCE/${1##*/}.XXXXXX" 2>/dev/null) || exec "$wine" "$@"
 {
   echo "command: $*"
+  # A ctest test runs one GoogleTest shard of its program: PROGRAM.N is shard N-1.
+  [ -z "${GTEST_SHARD_INDEX:-}" ] || echo "shard: $GTEST_SHARD_INDEX of ${GTEST_TOTAL_SHARDS:-?}"
   echo "folder: $PWD"
   echo "WINEDEBUG: $WINEDEBUG"
   wine_moment start
