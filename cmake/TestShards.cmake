@@ -1,5 +1,4 @@
-# orvindel_add_gtest(TARGET [SHARDS N] [TEST_PREFIX PREFIX] [PROPERTIES NAME VALUE...] [other
-# arguments of gtest_discover_tests])
+# orvindel_add_gtest(TARGET [SHARDS N] [TEST_PREFIX PREFIX] [PROPERTIES NAME VALUE...])
 #
 # Registers a GoogleTest program as N ctest tests, PREFIX TARGET.1 .. PREFIX TARGET.N, each of which
 # runs one of GoogleTest's own shards of it in one process: a process for each case spent most of
@@ -9,6 +8,9 @@
 # for one case that hangs beside the others of its shard finishing in their usual time.
 function(orvindel_add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS;TEST_PREFIX" "PROPERTIES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "orvindel_add_gtest(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT arg_SHARDS)
     set(arg_SHARDS 1)
   endif()

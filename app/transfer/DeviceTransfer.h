@@ -93,9 +93,9 @@ private:
     };
     enum class StreamEnd { Sent, GaveUp, Cancelled };
 
-    // Until the device answers into `reply`: nothing then, else how it ended.
     // Opens the device's line into `port`; false, with the error shown, when it cannot.
     bool Open(std::optional<SerialPort>& port);
+    // Until the device answers into `reply`: nothing then, else how it ended.
     std::optional<Outcome> Handshake(SerialPort& port, Reply& reply);
     // Hands the stream over and follows it until the line should have carried it.
     StreamEnd Stream(SerialPort& port, const DeviceStream& stream, const Answer& answer);
