@@ -117,7 +117,8 @@ int RunHeadlessSend(const std::string& file, const std::string& device, std::ost
     DeviceTransfer transfer(device, report, limits);
     transfer.SetReader(DeviceTransfer::Reader::CommandLine);
     transfer.SetMissingAdvice(missingAdvice);
-    stop.Cancels(transfer);
+    // Ends before the transfer does: no stop reaches a transfer that has gone.
+    const StopSignals::Watch watch = stop.Cancels(transfer);
     const auto outcome = transfer.Run([&doc] { return doc.EncodeForDevice(); });
     if (outcome == DeviceTransfer::Outcome::Sent)
         return 0;

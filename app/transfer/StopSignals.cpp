@@ -1,6 +1,7 @@
 #include "StopSignals.h"
 
 #include <atomic>
+#include <thread>
 
 #include "DeviceTransfer.h"
 #include "StopState.h"
@@ -9,6 +10,8 @@ namespace {
 
 std::atomic<DeviceTransfer*> watched{nullptr};
 std::atomic<int> caught{0};
+// Stops between their read of `watched` and the end of their Cancel.
+std::atomic<int> cancelling{0};
 static_assert(std::atomic<DeviceTransfer*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 }  // namespace
@@ -16,8 +19,10 @@ static_assert(std::atomic<DeviceTransfer*>::is_always_lock_free && std::atomic<i
 void stop_state::Stop(int signal)
 {
     caught.store(signal);
+    cancelling.fetch_add(1);
     if (DeviceTransfer* transfer = watched.load())
         transfer->Cancel();
+    cancelling.fetch_sub(1);
 }
 
 void stop_state::Reset()
@@ -29,13 +34,23 @@ void stop_state::Reset()
 void stop_state::Unwatch()
 {
     watched = nullptr;
+    // A stop that read the transfer before may still be inside its Cancel.
+    // A handler that interrupts this thread ends before the loop goes on.
+    while (cancelling.load() != 0)
+        std::this_thread::yield();
 }
 
-void StopSignals::Cancels(DeviceTransfer& transfer)
+StopSignals::Watch StopSignals::Cancels(DeviceTransfer& transfer)
 {
     watched = &transfer;
     if (caught != 0)
         transfer.Cancel();
+    return Watch{};
+}
+
+StopSignals::Watch::~Watch()
+{
+    stop_state::Unwatch();
 }
 
 int StopSignals::Caught() const

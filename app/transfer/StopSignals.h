@@ -15,9 +15,23 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // From now on a stop cancels `transfer`; one that came before cancels it
-    // now. Until then a stop is only kept.
-    void Cancels(DeviceTransfer& transfer);
+    // The time in which a stop cancels a transfer. Its end waits for a stop
+    // still cancelling, on whatever thread, so that the transfer may go right
+    // after it.
+    class Watch {
+    public:
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        friend class StopSignals;
+        Watch() = default;
+    };
+
+    // While the watch lives a stop cancels `transfer`; one that came before
+    // cancels it now. Before and after, a stop is only kept.
+    [[nodiscard]] Watch Cancels(DeviceTransfer& transfer);
     // The signal that asked to stop, 0 if none has.
     int Caught() const;
     // The exit status of a program stopped by Caught(): 128 and its number.

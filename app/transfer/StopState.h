@@ -11,7 +11,8 @@ namespace stop_state {
 void Stop(int signal);
 // Forgets any stop, and the transfer.
 void Reset();
-// Stops are kept only, cancelling nothing.
+// Stops are kept only, cancelling nothing; returns once no stop uses the
+// transfer any more.
 void Unwatch();
 
 }  // namespace stop_state
