@@ -7,7 +7,8 @@ class DeviceTransfer;
 // console on Windows) cancel the transfer instead of ending the process at
 // once, so that the port is closed as on any teardown; and output to a closed
 // pipe fails as a write instead of ending the process (SIGPIPE).
-// One at a time per process. What was there before is put back at the end.
+// One at a time per process, made and ended on one thread. What was there
+// before is put back at the end.
 class StopSignals {
 public:
     StopSignals();
