@@ -39,23 +39,37 @@ after() {
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
-# Configures and builds a preset, leaving its seconds in $logs. The Windows build's wine prefix is
-# made while it compiles.
+# Configures a preset at once, then builds it once the build before it is done, leaving in $logs
+# its seconds: the configuring's and the building's, not the wait's. Configuring is one process,
+# so on a few cores the next phases' go on what the build before them leaves idle. The Windows
+# build's wine prefix is made as soon as its folder is there. A build whose caller is gone ends
+# rather than build for no one.
 if [ "${1:-}" = --build ]; then
   preset=$2
+  caller=$3
   start=$(now)
   orvindel_configure "$preset"
   if [ "$preset" = windows ]; then
     tools/wine/guarded.sh build/windows true >"$logs/wine-prefix.log" 2>&1 </dev/null &
     prefix=$!
   fi
+  configured=$(since "$start")
+  before=$(after "$preset")
+  if [ -n "$before" ]; then
+    while [ ! -f "$logs/$before.built" ]; do
+      kill -0 "$caller" 2>/dev/null || exit 1
+      sleep 0.2
+    done
+  fi
+  start=$(now)
   status=0
   cmake --build --preset "$preset" -j "$jobs" || status=$?
   if [ "$preset" = windows ] && ! wait "$prefix"; then
     cat "$logs/wine-prefix.log"
     [ "$status" -ne 0 ] || status=1
   fi
-  [ "$status" -ne 0 ] || since "$start" >"$logs/$preset.build-seconds"
+  [ "$status" -ne 0 ] \
+    || awk -v a="$configured" -v b="$(since "$start")" 'BEGIN { printf "%.1f", a + b }' >"$logs/$preset.build-seconds"
   exit "$status"
 fi
 
@@ -78,25 +92,18 @@ run_tests() {
 }
 
 # One phase, in a session of its own so that ending it ends every process it started: its build,
-# once the build before it is done, then its tests. The later builds go at a lower priority, so
-# that the tests already running keep their pace; the tests go at the usual one. The kernel shares
-# the processors between sessions before it weighs nice values, so a later build goes in a session
-# of its own, lowered as a whole, which this one ends with it. A phase whose caller is gone ends
-# rather than build for no one.
+# then its tests. The later builds go at a lower priority, so that the tests already running keep
+# their pace; the tests go at the usual one. The kernel shares the processors between sessions
+# before it weighs nice values, so a later build goes in a session of its own, lowered as a whole,
+# which this one ends with it.
 if [ "${1:-}" = --phase ]; then
   preset=$2
   caller=$3
-  before=$(after "$preset")
-  if [ -n "$before" ]; then
-    while [ ! -f "$logs/$before.built" ]; do
-      kill -0 "$caller" 2>/dev/null || exit 1
-      sleep 0.2
-    done
-  fi
   if [ "$preset" = default ]; then
-    "$0" --build "$preset"
+    "$0" --build "$preset" "$caller"
   else
-    setsid sh -c 'echo 10 >/proc/self/autogroup 2>/dev/null; exec nice -n 10 "$0" --build "$1"' "$0" "$preset" &
+    setsid sh -c 'echo 10 >/proc/self/autogroup 2>/dev/null; exec nice -n 10 "$0" --build "$1" "$2"' \
+      "$0" "$preset" "$caller" &
     build=$!
     trap 'kill -TERM "-$build" 2>/dev/null; wait "$build"; exit 143' HUP INT TERM
     status=0
