@@ -40,13 +40,11 @@ extern "C" void OnStop(int signal)
     stop_state::Stop(signal);
 }
 
-sigset_t StopSet()
+// A stop the program was started to ignore (nohup, a background job without
+// job control) was ignored on purpose: it stays so.
+bool IgnoredOnPurpose(const struct sigaction& found)
 {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int stop : kStops)
-        sigaddset(&stops, stop);
-    return stops;
+    return (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
 }
 
 // Every stop that waits to be taken, without waiting.
@@ -122,15 +120,21 @@ StopSignals::StopSignals()
     stop.sa_handler = OnStop;
     stop.sa_flags = SA_RESTART;
     sigemptyset(&stop.sa_mask);
-    for (std::size_t i = 0; i < std::size(kStops); ++i)
-        sigaction(kStops[i], &stop, &saved.stops[i]);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (std::size_t i = 0; i < std::size(kStops); ++i) {
+        sigaction(kStops[i], nullptr, &saved.stops[i]);
+        if (IgnoredOnPurpose(saved.stops[i]))
+            continue;
+        sigaction(kStops[i], &stop, nullptr);
+        sigaddset(&stops, kStops[i]);
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &saved.pipe);
     // The threads made from here on, the port's workers among them, block
     // the stops as this one does.
-    const sigset_t stops = StopSet();
     pthread_sigmask(SIG_BLOCK, &stops, &saved.mask);
     if (!StartTaker(stops))
         pthread_sigmask(SIG_SETMASK, &saved.mask, nullptr);

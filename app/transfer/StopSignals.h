@@ -6,7 +6,8 @@ class DeviceTransfer;
 // (SIGINT, SIGTERM, SIGHUP on POSIX; Ctrl+C, Ctrl+Break and the closing
 // console on Windows) cancel the transfer instead of ending the process at
 // once, so that the port is closed as on any teardown; and output to a closed
-// pipe fails as a write instead of ending the process (SIGPIPE).
+// pipe fails as a write instead of ending the process (SIGPIPE). A stop signal
+// that the program was started to ignore (nohup) stays ignored.
 // One at a time per process, made and ended on one thread. What was there
 // before is put back at the end.
 class StopSignals {

@@ -94,16 +94,20 @@ TEST_P(FoundSignals, ArePutBackAsTheyWereAndTheStopsTakenWhileItLives)
         StopSignals stop;
         const SignalState during = SignalState::Now();
         EXPECT_EQ(during.HandlerOf(SIGPIPE), SIG_IGN);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            SCOPED_TRACE(signal);
-            EXPECT_NE(during.HandlerOf(signal), SIG_DFL);
-            EXPECT_NE(during.HandlerOf(signal), SIG_IGN);
-        }
         // The port's workers and any other thread made now leave the stops to StopSignals.
         SignalState ofAThread{};
         std::thread([&ofAThread] { ofAThread = SignalState::Now(); }).join();
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            EXPECT_TRUE(ofAThread.Blocks(signal)) << signal;
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(signal);
+            // Ignored on purpose (nohup): left so.
+            if (found.HandlerOf(signal) == SIG_IGN) {
+                EXPECT_EQ(during.HandlerOf(signal), SIG_IGN);
+                continue;
+            }
+            EXPECT_NE(during.HandlerOf(signal), SIG_DFL);
+            EXPECT_NE(during.HandlerOf(signal), SIG_IGN);
+            EXPECT_TRUE(ofAThread.Blocks(signal));
+        }
     }
     const SignalState after = SignalState::Now();
     for (const int signal : kStopsAndPipe) {
@@ -151,6 +155,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProcessStop,
                          testing::Values(StopCase{"Interrupt", SIGINT}, StopCase{"Terminate", SIGTERM},
                                          StopCase{"HangUp", SIGHUP}),
                          [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
+
+// As under nohup: the hang-up goes by without ending the process, and the
+// other stops still cancel.
+TEST_F(StopSignalsOnPosix, AHangUpIgnoredBeforehandLeavesTheOtherStopsWorking)
+{
+    signal(SIGHUP, SIG_IGN);
+    StopSignals stop;
+    const StopSignals::Watch watch = stop.Cancels(transfer);
+    ASSERT_EQ(kill(getpid(), SIGHUP), 0);
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    EXPECT_TRUE(Eventually([this] { return transfer.CancelRequested(); }));
+    EXPECT_EQ(stop.Caught(), SIGTERM);
+}
 
 // A stop for this thread alone waits, blocked, for StopSignals' end: it is
 // kept there, not left to end the process once the default is back.
