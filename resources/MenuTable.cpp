@@ -6,37 +6,37 @@
 
 namespace {
 
-using Kind = MenuItem::Kind;
+using ItemKind = MenuItem::Kind;
 
 constexpr std::array kFileItems{
-    MenuItem{Kind::Command, "&New\tCtrl+N", command::kFileNew},
-    MenuItem{Kind::Command, "&Open...\tCtrl+O", command::kFileOpen},
-    MenuItem{Kind::Command, "&Save\tCtrl+S", command::kFileSave},
-    MenuItem{Kind::Command, "Save &As...", command::kFileSaveAs},
-    MenuItem{Kind::Command, "Program ATMEL", command::kProgramAtmel},
-    MenuItem{Kind::Command, "Se&rial Port...", command::kSerialPort},
-    MenuItem{Kind::Command, "&Import...", command::kFileImport},
-    MenuItem{Kind::Command, "&Export...", command::kFileExport},
-    MenuItem{Kind::Separator, "", 0},
-    MenuItem{Kind::RecentFiles, "Recent File", command::kRecentFileFirst},
-    MenuItem{Kind::Separator, "", 0},
-    MenuItem{Kind::Command, "E&xit", command::kAppExit},
+    MenuItem{ItemKind::Command, "&New\tCtrl+N", command::kFileNew},
+    MenuItem{ItemKind::Command, "&Open...\tCtrl+O", command::kFileOpen},
+    MenuItem{ItemKind::Command, "&Save\tCtrl+S", command::kFileSave},
+    MenuItem{ItemKind::Command, "Save &As...", command::kFileSaveAs},
+    MenuItem{ItemKind::Command, "Program ATMEL", command::kProgramAtmel},
+    MenuItem{ItemKind::Command, "Se&rial Port...", command::kSerialPort},
+    MenuItem{ItemKind::Command, "&Import...", command::kFileImport},
+    MenuItem{ItemKind::Command, "&Export...", command::kFileExport},
+    MenuItem{ItemKind::Separator, "", 0},
+    MenuItem{ItemKind::RecentFiles, "Recent File", command::kRecentFileFirst},
+    MenuItem{ItemKind::Separator, "", 0},
+    MenuItem{ItemKind::Command, "E&xit", command::kAppExit},
 };
 
 constexpr std::array kEditItems{
-    MenuItem{Kind::Command, "&Undo\tCtrl+Z", command::kEditUndo},
-    MenuItem{Kind::Command, "&Redo\tCtrl+Y", command::kEditRedo},
+    MenuItem{ItemKind::Command, "&Undo\tCtrl+Z", command::kEditUndo},
+    MenuItem{ItemKind::Command, "&Redo\tCtrl+Y", command::kEditRedo},
 };
 
 constexpr std::array kViewItems{
-    MenuItem{Kind::Command, "&Status Bar", command::kViewStatusBar},
-    MenuItem{Kind::Separator, "", 0},
-    MenuItem{Kind::Command, "Zoom to &Fit", command::kViewZoomFit},
-    MenuItem{Kind::Command, "&Actual Size", command::kViewActualSize},
+    MenuItem{ItemKind::Command, "&Status Bar", command::kViewStatusBar},
+    MenuItem{ItemKind::Separator, "", 0},
+    MenuItem{ItemKind::Command, "Zoom to &Fit", command::kViewZoomFit},
+    MenuItem{ItemKind::Command, "&Actual Size", command::kViewActualSize},
 };
 
 constexpr std::array kHelpItems{
-    MenuItem{Kind::Command, "&About Orvindel...", command::kAppAbout},
+    MenuItem{ItemKind::Command, "&About Orvindel...", command::kAppAbout},
 };
 
 constexpr std::array kMenu{

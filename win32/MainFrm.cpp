@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"OrvindelFrame";
+constexpr wchar_t kFrameClass[] = L"OrvindelFrame";
 constexpr int kResourceId = 128;
 constexpr int kViewId = 59648;  // the framework's first pane
 // The status bar's Cancel button; no menu item carries it.
@@ -113,12 +113,12 @@ bool CMainFrame::Create()
     windowClass.hIconSm = icon;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    if (!GetClassInfoExW(instance, kClassName, &windowClass) && RegisterClassExW(&windowClass) == 0)
+    windowClass.lpszClassName = kFrameClass;
+    if (!GetClassInfoExW(instance, kFrameClass, &windowClass) && RegisterClassExW(&windowClass) == 0)
         return false;
     menu = LoadMenuW(instance, MAKEINTRESOURCEW(kResourceId));
     accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kResourceId));
-    return CreateOwned(WS_EX_ACCEPTFILES, kClassName, Widen(DocumentTemplateField(0)).c_str(),
+    return CreateOwned(WS_EX_ACCEPTFILES, kFrameClass, Widen(DocumentTemplateField(0)).c_str(),
         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, ScaledToScreen(800), ScaledToScreen(600),
         nullptr, menu);
 }

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"OrvindelView";
+constexpr wchar_t kViewClass[] = L"OrvindelView";
 
 void RegisterViewClass(HINSTANCE instance, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(instance, kClassName, &windowClass))
+    if (GetClassInfoExW(instance, kViewClass, &windowClass))
         return;
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
@@ -21,7 +21,7 @@ void RegisterViewClass(HINSTANCE instance, WNDPROC procedure)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     // Every paint covers the whole client area, so nothing is erased first.
     windowClass.hbrBackground = nullptr;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = kViewClass;
     RegisterClassExW(&windowClass);
 }
 
@@ -41,7 +41,7 @@ bool COrvindelView::Create(HWND parent, int id)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterViewClass(instance, &COrvindelView::WindowProc);
-    return CreateOwned(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+    return CreateOwned(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 

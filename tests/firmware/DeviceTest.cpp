@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int H = ORV_HANDSHAKE;
+constexpr int kHandshake = ORV_HANDSHAKE;
 // A byte that came with a framing error.
-constexpr int Broken(int byte)
+constexpr int FramingError(int byte)
 {
     return 0x100 | byte;
 }
@@ -110,7 +110,7 @@ public:
 TEST(Device, DrawsThePictureWithThePenDownFromTheFirstStepToTheEnd)
 {
     Bench bench;
-    bench.Receive({H, H, H});
+    bench.Receive({kHandshake, kHandshake, kHandshake});
     EXPECT_EQ(bench.answers, 1);
     bench.Step(3, -2);
     bench.Step(-5, 4);
@@ -126,12 +126,12 @@ TEST(Device, DrawsThePictureWithThePenDownFromTheFirstStepToTheEnd)
 TEST(Device, PictureStartsWhereThePenIsAndEachNeedsItsHandshake)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(4, 4);
     bench.Finish();
     bench.Step(10, 10);  // no handshake: not a step
     bench.Finish();
-    bench.Receive({H, H});
+    bench.Receive({kHandshake, kHandshake});
     bench.Step(-1, 0);
     bench.Finish();
     EXPECT_EQ(bench.answers, 2);
@@ -141,7 +141,7 @@ TEST(Device, PictureStartsWhereThePenIsAndEachNeedsItsHandshake)
 TEST(Device, EndWaitsForTheStepsStillInTheRing)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     for (int i = 0; i < 4; ++i)
         bench.Step(ORV_MAX_STEP, 0);
     // The line falls quiet long before the four steps are drawn.
@@ -155,10 +155,10 @@ TEST(Device, EndWaitsForTheStepsStillInTheRing)
 TEST(Device, NextHandshakeAnsweredWhileThePreviousPictureIsStillDrawn)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(ORV_MAX_STEP, 0);
     bench.Tick(Bench::kIdle + 1);
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     EXPECT_EQ(bench.answers, 2);
     bench.Step(0, 2);
     bench.Finish();
@@ -168,7 +168,7 @@ TEST(Device, NextHandshakeAnsweredWhileThePreviousPictureIsStillDrawn)
 TEST(Device, IdleIsCountedOnlyAfterTheFirstStepByte)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Tick(Bench::kIdle * 10);
     EXPECT_EQ(bench.pen, 0) << "pen lowered without a step";
     // A slow program's first step still draws.
@@ -180,18 +180,18 @@ TEST(Device, IdleIsCountedOnlyAfterTheFirstStepByte)
 TEST(Device, ProgramThatGaveUpAfterTheAnswerIsAnsweredTheNextTime)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Tick(Bench::kIdle);
-    bench.Receive({H, H});
+    bench.Receive({kHandshake, kHandshake});
     EXPECT_EQ(bench.answers, 2);
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     EXPECT_EQ(bench.answers, 2) << "answered a late handshake byte";
 }
 
 TEST(Device, IdleIsNotCountedWhileCtsHoldsTheLine)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     for (int i = 0; i < 6; ++i)
         bench.Step(ORV_MAX_STEP, 0);
     ASSERT_FALSE(bench.Ready());
@@ -207,7 +207,7 @@ TEST(Device, IdleIsNotCountedWhileCtsHoldsTheLine)
 TEST(Device, CtsDropsAtTheHighMarkAndReturnsAtTheLowMark)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     std::vector<int> readyAfter;
     for (int i = 0; i < 6; ++i) {
         bench.Step(ORV_MAX_STEP, 0);
@@ -229,7 +229,7 @@ TEST(Device, HandshakeBytesNeverFillTheRingNorDropCts)
 {
     Bench bench;
     for (int i = 0; i < 100; ++i)
-        bench.Receive({H});
+        bench.Receive({kHandshake});
     EXPECT_FALSE(bench.ctsOffSeen);
     EXPECT_EQ(bench.device.ring.count, 0);
     EXPECT_EQ(bench.answers, 1);
@@ -238,7 +238,7 @@ TEST(Device, HandshakeBytesNeverFillTheRingNorDropCts)
 TEST(Device, StepsBeyondAFullRingAreCountedLost)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     for (int i = 0; i < 10; ++i)
         bench.Step(1, 1);
     EXPECT_EQ(bench.device.lost, 2);
@@ -249,7 +249,7 @@ TEST(Device, StepsBeyondAFullRingAreCountedLost)
 TEST(Device, EndComesOnceTheRingHasRoomForIt)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     for (int i = 0; i < 8; ++i)
         bench.Step(0, -1);
     ASSERT_EQ(bench.device.ring.count, 16);
@@ -274,9 +274,9 @@ TEST_P(Answers, ComeAsTheProgramNeedsThem)
     Bench bench;
     for (const char* c = GetParam().line; *c != 0; ++c) {
         switch (*c) {
-        case 'H': bench.Receive({H}); break;
+        case 'H': bench.Receive({kHandshake}); break;
         case 's': bench.Step(1, 0); break;
-        case 'x': bench.Receive({Broken(130)}); break;
+        case 'x': bench.Receive({FramingError(130)}); break;
         default: bench.Tick(); break;
         }
     }
@@ -302,26 +302,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Device, LineErrorInAPictureLiftsThePenAtOnceAndDropsWhatIsQueued)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     // Enough to hold the line, so that the quiet is no idle end.
     for (int i = 0; i < 6; ++i)
         bench.Step(10, 0);
     ASSERT_FALSE(bench.Ready());
     bench.Tick(Bench::kSettle + 4);
     ASSERT_EQ(bench.x, 4);
-    bench.Receive({Broken(130)});
+    bench.Receive({FramingError(130)});
     bench.Tick();
     EXPECT_EQ(bench.pen, 0);
     EXPECT_EQ(bench.device.ring.count, 0);
     EXPECT_TRUE(bench.Ready());
     // The rest of the picture, and a handshake in it, are not taken.
     bench.Step(5, 5);
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Finish();
     EXPECT_EQ(bench.x, 4);
     EXPECT_EQ(bench.answers, 1);
     bench.Tick(Bench::kIdle);
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(0, 3);
     bench.Finish();
     EXPECT_EQ(bench.answers, 2);
@@ -332,12 +332,12 @@ TEST(Device, LineErrorInAPictureLiftsThePenAtOnceAndDropsWhatIsQueued)
 TEST(Device, LineErrorInTheNextPictureLeavesTheOneBeforeWhole)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(50, 0);
     bench.Step(50, 0);
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(0, 7);
-    bench.Receive({Broken(0)});
+    bench.Receive({FramingError(0)});
     bench.Finish();
     EXPECT_EQ(bench.log, "down@0,0 up@100,0 ");
     EXPECT_EQ(bench.device.broken, 1);
@@ -346,11 +346,11 @@ TEST(Device, LineErrorInTheNextPictureLeavesTheOneBeforeWhole)
 TEST(Device, LineErrorAfterAHandshakeThatFoundTheRingFullKeepsTheLastPicture)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     for (int i = 0; i < 8; ++i)
         bench.Step(0, 1);
     ASSERT_EQ(bench.device.ring.count, 16) << "the ring is not full";
-    bench.Receive({H, Broken(0)});
+    bench.Receive({kHandshake, FramingError(0)});
     bench.Finish();
     EXPECT_EQ(bench.log, "down@0,0 up@0,8 ");
 }
@@ -370,7 +370,7 @@ class ReturnToStart : public testing::TestWithParam<ReturnCase> {};
 TEST_P(ReturnToStart, NextPictureStartsWhereTheLastOneBegan)
 {
     Bench bench({.returnToStart = true});
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(100, -30);
     bench.Step(60, 125);
     for (int i = 0; i < 4; ++i)
@@ -379,17 +379,17 @@ TEST_P(ReturnToStart, NextPictureStartsWhereTheLastOneBegan)
     switch (GetParam().ending) {
     case Ending::Idle:
         bench.Finish();
-        bench.Receive({H});
+        bench.Receive({kHandshake});
         break;
     case Ending::Handshake:
-        bench.Receive({H});
+        bench.Receive({kHandshake});
         break;
     case Ending::LineError:
         bench.Tick(Bench::kSettle + 4);
-        bench.Receive({Broken(0)});
+        bench.Receive({FramingError(0)});
         bench.Finish();
         bench.Tick(Bench::kIdle);
-        bench.Receive({H});
+        bench.Receive({kHandshake});
         break;
     }
     bench.Step(1, 1);
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Device, DriversSwitchOffAfterTheStillTimeAndOnBeforeTheNextStep)
 {
     Bench bench({.releaseTicks = 10});
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(2, 0);
     bench.Finish();
     int still = 0;
@@ -420,7 +420,7 @@ TEST(Device, DriversSwitchOffAfterTheStillTimeAndOnBeforeTheNextStep)
         ++still;
     }
     EXPECT_EQ(still, 11);
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(0, 2);
     bench.Finish();
     EXPECT_EQ(bench.log, "down@0,0 up@2,0 down@2,0 up@2,2 ");
@@ -429,7 +429,7 @@ TEST(Device, DriversSwitchOffAfterTheStillTimeAndOnBeforeTheNextStep)
 TEST(Device, DriversStayOnWithoutAStillTime)
 {
     Bench bench;
-    bench.Receive({H});
+    bench.Receive({kHandshake});
     bench.Step(2, 0);
     bench.Finish();
     bench.Tick(100000);
