@@ -19,10 +19,4 @@ endfunction()
 function(orvindel_unity_exceptions)
   # X11's headers define None, Bool and Status as macros, which break the Qt headers after them.
   orvindel_unity_alone(orvindel_shell "LockKeys\\.cpp$")
-  # Their files give their own helpers the same short names.
-  foreach(target firmware_tests orvindel_resources orvindel_win32)
-    if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
-  endforeach()
 endfunction()
