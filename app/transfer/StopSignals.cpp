@@ -19,7 +19,12 @@ static_assert(std::atomic<DeviceTransfer*>::is_always_lock_free && std::atomic<i
 void stop_state::Stop(int signal)
 {
     caught.store(signal);
+    // With nothing watched a stop is only kept, and Unwatch need not wait for
+    // it: so that stops in a row cannot keep Unwatch waiting for ever.
+    if (watched.load() == nullptr)
+        return;
     cancelling.fetch_add(1);
+    // Read again once counted: what it reads now, Unwatch waits for.
     if (DeviceTransfer* transfer = watched.load())
         transfer->Cancel();
     cancelling.fetch_sub(1);
