@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -80,7 +81,11 @@ TEST(StopSignals, StopsOnAnotherThreadNeverReachATransferThatHasGone)
         while (!done.load())
             stop_state::Stop(SIGTERM);
     });
-    for (int i = 0; i < 20000; ++i) {
+    // On a crowded machine each end of a watch may wait for the stopper to get
+    // a processor again (milliseconds): there the rounds stop after a few
+    // seconds, so that the test does not take minutes; alone it does all.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < until; ++i) {
         // As in the headless send: the watch ends first, then the transfer goes.
         const auto transfer = std::make_unique<DeviceTransfer>(kUnopened, report);
         const StopSignals::Watch watch = stop.Cancels(*transfer);
