@@ -1,7 +1,6 @@
 #include "SerialPort.h"
 
 #include <algorithm>
-#include <csignal>
 #include <system_error>
 #include <vector>
 
@@ -62,20 +61,6 @@ SerialPort::~SerialPort()
 
 std::thread SerialPort::StartWorker(void (SerialPort::*procedure)())
 {
-#ifndef _WIN32
-    // A worker takes none of the signals that ask a program to stop: they go
-    // to the program's own threads, which wait for them.
-    sigset_t stops;
-    sigset_t before;
-    sigemptyset(&stops);
-    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&stops, stop);
-    pthread_sigmask(SIG_BLOCK, &stops, &before);
-    struct Restore {
-        const sigset_t& mask;
-        ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
-    } restore{before};
-#endif
     try {
         return std::thread(procedure, this);
     } catch (const std::system_error& e) {
