@@ -1,5 +1,6 @@
-# Unity builds (CMAKE_UNITY_BUILD, on in the presets) compile each target's sources as a few
-# combined files. What cannot share a file with its neighbours is compiled on its own here.
+# Unity builds (CMAKE_UNITY_BUILD, on in the presets) compile each target's sources as one
+# combined file: its headers are read once, not once a batch. What cannot share a file with its
+# neighbours is compiled on its own here.
 
 # The sources of `target` whose names match `pattern` are compiled alone.
 function(orvindel_unity_alone target pattern)

@@ -38,12 +38,12 @@ void Wakeup::Give()
 
 bool Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline)
 {
-    using Clock = std::chrono::steady_clock;
     if (readEnd < 0)
         return WaitASlice(deadline);
     for (;;) {
         // In nanoseconds: one rounded up to whole milliseconds would end late.
-        const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+        const auto left =
+            std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
         const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
         const timespec wait{static_cast<std::time_t>(seconds.count()),
                             static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
@@ -57,7 +57,7 @@ bool Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline)
         }
         if (ready < 0 && errno != EINTR)
             return WaitASlice(deadline);
-        if (ready == 0 && Clock::now() >= deadline)
+        if (ready == 0 && std::chrono::steady_clock::now() >= deadline)
             return false;
     }
 }

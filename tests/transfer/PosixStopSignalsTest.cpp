@@ -122,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(Before, FoundSignals,
                                          FoundCase{"HangUpIgnoredInterruptBlockedPipeHandled", true, true, true}),
                          [](const testing::TestParamInfo<FoundCase>& p) { return std::string(p.param.name); });
 
-struct StopCase {
+struct SignalCase {
     const char* name;
     int signal;
 };
 
-class ProcessStop : public StopSignalsOnPosix, public testing::WithParamInterface<StopCase> {};
+class ProcessStop : public StopSignalsOnPosix, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(ProcessStop, CancelsTheWatchedTransferAndIsTheExitStatus)
 {
@@ -152,9 +152,9 @@ TEST_P(ProcessStop, BeforeTheWatchIsKeptAndCancelsAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProcessStop,
-                         testing::Values(StopCase{"Interrupt", SIGINT}, StopCase{"Terminate", SIGTERM},
-                                         StopCase{"HangUp", SIGHUP}),
-                         [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
+                         testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
+                                         SignalCase{"HangUp", SIGHUP}),
+                         [](const testing::TestParamInfo<SignalCase>& p) { return std::string(p.param.name); });
 
 // As under nohup: the hang-up goes by without ending the process, and the
 // other stops still cancel.
