@@ -9,17 +9,62 @@
 
 namespace {
 
-double DistanceToSegment(Point p, Point a, Point b)
+// The chord from a to b, measuring how far points lie from it. Squared
+// distances order the points as the distances do and need no root per point:
+// the farthest-point search takes almost all of a simplification's time.
+class Chord {
+public:
+    Chord(Point a, Point b)
+        : ax(a.x), ay(a.y), dx(static_cast<double>(b.x) - a.x), dy(static_cast<double>(b.y) - a.y),
+          length2(dx * dx + dy * dy)
+    {
+    }
+
+    double DistanceSquared(Point p) const
+    {
+        const double px = p.x - ax;
+        const double py = p.y - ay;
+        if (length2 == 0)
+            return px * px + py * py;
+        double t = (px * dx + py * dy) / length2;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        const double ex = px - t * dx;
+        const double ey = py - t * dy;
+        return ex * ex + ey * ey;
+    }
+
+    double Distance(Point p) const { return std::sqrt(DistanceSquared(p)); }
+
+private:
+    double ax;
+    double ay;
+    double dx;
+    double dy;
+    double length2;
+};
+
+struct Farthest {
+    // `first` when the span has no point between its ends.
+    std::size_t at;
+    double distance;
+};
+
+// The point strictly between line[first] and line[last] farthest from their
+// chord, the first of equals. Simplify and Importance both split where this
+// says, which keeps them in step.
+Farthest FarthestBetween(const std::vector<Point>& line, std::size_t first, std::size_t last)
 {
-    const double dx = static_cast<double>(b.x) - a.x;
-    const double dy = static_cast<double>(b.y) - a.y;
-    const double px = static_cast<double>(p.x) - a.x;
-    const double py = static_cast<double>(p.y) - a.y;
-    const double length2 = dx * dx + dy * dy;
-    if (length2 == 0)
-        return std::hypot(px, py);
-    const double t = std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
-    return std::hypot(px - t * dx, py - t * dy);
+    const Chord chord(line[first], line[last]);
+    double farthest = -1;
+    std::size_t at = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const double d = chord.DistanceSquared(line[i]);
+        if (d > farthest) {
+            farthest = d;
+            at = i;
+        }
+    }
+    return {at, at == first ? 0 : std::sqrt(farthest)};
 }
 
 }  // namespace
@@ -49,15 +94,7 @@ std::vector<Point> Simplify(const std::vector<Point>& line, double tolerance, do
     while (!spans.empty()) {
         const auto [first, last] = spans.back();
         spans.pop_back();
-        double farthest = -1;
-        std::size_t at = first;
-        for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = DistanceToSegment(line[i], line[first], line[last]);
-            if (d > farthest) {
-                farthest = d;
-                at = i;
-            }
-        }
+        const auto [at, farthest] = FarthestBetween(line, first, last);
         if (at == first)
             continue;
         if (farthest > tolerance) {
@@ -95,15 +132,7 @@ std::vector<double> Importance(const std::vector<Point>& line)
     while (!spans.empty()) {
         const Span span = spans.back();
         spans.pop_back();
-        double farthest = -1;
-        std::size_t at = span.first;
-        for (std::size_t i = span.first + 1; i < span.last; ++i) {
-            const double d = DistanceToSegment(line[i], line[span.first], line[span.last]);
-            if (d > farthest) {
-                farthest = d;
-                at = i;
-            }
-        }
+        const auto [at, farthest] = FarthestBetween(line, span.first, span.last);
         if (at == span.first)
             continue;
         importance[at] = std::min(farthest, span.bound);
@@ -138,7 +167,7 @@ double Deviation(const std::vector<Point>& line, const std::vector<Point>& fitte
             continue;
         }
         if (segment + 1 < fitted.size())
-            largest = std::max(largest, DistanceToSegment(p, fitted[segment], fitted[segment + 1]));
+            largest = std::max(largest, Chord(fitted[segment], fitted[segment + 1]).Distance(p));
     }
     return largest;
 }
