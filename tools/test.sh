@@ -80,11 +80,15 @@ run_tests() {
     windows) tools/wine/run-tests.sh build/windows -j "$jobs" || return ;;
     # ThreadSanitizer of this compiler cannot map its shadow memory under the
     # kernel's full address-space randomisation, so that run goes without it.
+    # On a few cores these tests are the last to run, and most of their time
+    # they wait on lines and clocks: there two go to a core.
     tsan)
+      tsan_jobs=$jobs
+      [ "$jobs" -ge 8 ] || tsan_jobs=$((jobs * 2))
       if command -v setarch >/dev/null; then
-        setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs" || return
+        setarch "$(uname -m)" -R ctest --preset tsan -j "$tsan_jobs" || return
       else
-        ctest --preset tsan -j "$jobs" || return
+        ctest --preset tsan -j "$tsan_jobs" || return
       fi ;;
     *) ctest --preset "$1" -j "$jobs" || return ;;
   esac
