@@ -16,11 +16,12 @@ phases="default fuzz asan tsan windows"
 # The build each phase's build waits for. All start at once, the plain build at full speed, since its
 # tests take longest, and beside it, on what it leaves idle, the others; only the two shortest go one
 # after the other, the fuzz targets first because they run for a fixed time. On a few cores, builds
-# side by side only crowd each other out, so there each waits for the one before it; the tests
-# still run as soon as their build is done, beside the next build. There the fuzz targets come
-# last: their fixed time keeps every core busy, where the Windows tests, which wait on wine and
-# the line much of the time, would leave cores idle at the end; the Windows build comes next after
-# the plain one, so that its tests run beside the sanitiser builds.
+# side by side only crowd each other out, so there each waits for the one before it, until that one
+# has nothing left to start (its last files, compiling, would leave cores idle); the tests still
+# run as soon as their build is done, beside the next build. There the fuzz targets come last:
+# their fixed time keeps every core busy, where the Windows tests, which wait on wine and the line
+# much of the time, would leave cores idle at the end; the Windows build comes next after the
+# plain one, so that its tests run beside the sanitiser builds.
 after() {
   if [ "$jobs" -lt 8 ]; then
     case $1 in
@@ -37,13 +38,17 @@ after() {
 }
 
 now() { date +%s.%N; }
+
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
-# Configures a preset at once, then builds it once the build before it is done, leaving in $logs
-# its seconds: the configuring's and the building's, not the wait's. Configuring is one process,
-# so on a few cores the next phases' go on what the build before them leaves idle. The Windows
-# build's wine prefix is made as soon as its folder is there. A build whose caller is gone ends
-# rather than build for no one.
+# Each build's lines say how much of it is still to start, which the build after it waits for.
+export NINJA_STATUS='[%f/%t, %u to start] '
+
+# Configures a preset at once, then builds it once the build before it has nothing left to start,
+# leaving in $logs its seconds: the configuring's and the building's, not the wait's. Configuring
+# is one process, so on a few cores the next phases' go on what the build before them leaves idle.
+# The Windows build's wine prefix is made as soon as its folder is there. A build whose caller is
+# gone ends rather than build for no one.
 if [ "${1:-}" = --build ]; then
   preset=$2
   caller=$3
@@ -56,7 +61,7 @@ if [ "${1:-}" = --build ]; then
   configured=$(since "$start")
   before=$(after "$preset")
   if [ -n "$before" ]; then
-    while [ ! -f "$logs/$before.built" ]; do
+    while [ ! -f "$logs/$before.built" ] && ! grep -q ', 0 to start\] ' "$logs/$before.log"; do
       kill -0 "$caller" 2>/dev/null || exit 1
       sleep 0.2
     done
