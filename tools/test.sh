@@ -38,7 +38,6 @@ after() {
 }
 
 now() { date +%s.%N; }
-
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
 # Each build's lines say how much of it is still to start, which the build after it waits for.
