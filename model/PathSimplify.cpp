@@ -33,8 +33,6 @@ public:
         return ex * ex + ey * ey;
     }
 
-    double Distance(Point p) const { return std::sqrt(DistanceSquared(p)); }
-
 private:
     double ax;
     double ay;
@@ -159,17 +157,22 @@ std::vector<Point> Thinned(const std::vector<Point>& line, double spacing)
 // The largest distance of a point of `line` from `fitted`, whose points are some of its own, in order.
 double Deviation(const std::vector<Point>& line, const std::vector<Point>& fitted)
 {
+    if (fitted.size() < 2)
+        return 0;
     double largest = 0;
     std::size_t segment = 0;
+    Chord chord(fitted[0], fitted[1]);
     for (const Point p : line) {
         if (segment + 1 < fitted.size() && p == fitted[segment + 1]) {
             ++segment;
+            if (segment + 1 < fitted.size())
+                chord = Chord(fitted[segment], fitted[segment + 1]);
             continue;
         }
         if (segment + 1 < fitted.size())
-            largest = std::max(largest, Chord(fitted[segment], fitted[segment + 1]).Distance(p));
+            largest = std::max(largest, chord.DistanceSquared(p));
     }
-    return largest;
+    return std::sqrt(largest);
 }
 
 constexpr std::size_t kMostToSimplify = 8000;

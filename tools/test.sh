@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 . tools/presets.sh
 
 jobs=$(nproc)
+few_cores() { [ "$jobs" -lt 8 ]; }
 logs=build/test-logs
 phases="default fuzz asan tsan windows"
 
@@ -23,7 +24,7 @@ phases="default fuzz asan tsan windows"
 # much of the time, would leave cores idle at the end; the Windows build comes next after the
 # plain one, so that its tests run beside the sanitiser builds.
 after() {
-  if [ "$jobs" -lt 8 ]; then
+  if few_cores; then
     case $1 in
       windows) echo default ;;
       asan) echo windows ;;
@@ -40,8 +41,10 @@ after() {
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
-# Each build's lines say how much of it is still to start, which the build after it waits for.
+# Each build's lines say how much of it is still to start; the build after it waits for the line
+# that says nothing is.
 export NINJA_STATUS='[%f/%t, %u to start] '
+nothing_to_start=', 0 to start] '
 
 # Configures a preset at once, then builds it once the build before it has nothing left to start,
 # leaving in $logs its seconds: the configuring's and the building's, not the wait's. Configuring
@@ -60,7 +63,7 @@ if [ "${1:-}" = --build ]; then
   configured=$(since "$start")
   before=$(after "$preset")
   if [ -n "$before" ]; then
-    while [ ! -f "$logs/$before.built" ] && ! grep -q ', 0 to start\] ' "$logs/$before.log"; do
+    while [ ! -f "$logs/$before.built" ] && ! grep -qF "$nothing_to_start" "$logs/$before.log"; do
       kill -0 "$caller" 2>/dev/null || exit 1
       sleep 0.2
     done
@@ -88,7 +91,7 @@ run_tests() {
     # they wait on lines and clocks: there two go to a core.
     tsan)
       tsan_jobs=$jobs
-      [ "$jobs" -ge 8 ] || tsan_jobs=$((jobs * 2))
+      if few_cores; then tsan_jobs=$((jobs * 2)); fi
       if command -v setarch >/dev/null; then
         setarch "$(uname -m)" -R ctest --preset tsan -j "$tsan_jobs" || return
       else
